@@ -1,0 +1,206 @@
+#include "platform/gtk/gtk_host.hpp"
+
+#include "config/app_config.hpp"
+
+#include "platform/gtk/gobject_handle.hpp"
+#include "platform/gtk/scheme_request.hpp"
+
+#include <cstdlib>
+
+namespace glyphlens::gtk {
+namespace {
+
+// WebKitWebDriver starts the program with this variable set; the web context then accepts an
+// automation session, which drives the one main web view.
+bool automationRequested() { return g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr; }
+
+void applyTheme(const std::optional<WindowTheme>& theme) {
+    // Without a theme the window follows the system's light or dark setting untouched.
+    if (!theme) return;
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+                 *theme == WindowTheme::dark ? TRUE : FALSE, nullptr);
+}
+
+void applyGeometry(GtkWindow* window, const WindowSettings& settings) {
+    gtk_window_set_default_size(window, static_cast<gint>(settings.width), static_cast<gint>(settings.height));
+    if (settings.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    if (const auto position = windowPosition(settings)) {
+        gtk_window_move(window, static_cast<gint>(position->x), static_cast<gint>(position->y));
+    }
+    GdkGeometry geometry{};
+    int hints = 0;
+    if (const auto minimum = windowMinimumSize(settings)) {
+        geometry.min_width = static_cast<gint>(minimum->width);
+        geometry.min_height = static_cast<gint>(minimum->height);
+        hints |= GDK_HINT_MIN_SIZE;
+    }
+    if (const auto maximum = windowMaximumSize(settings)) {
+        geometry.max_width = static_cast<gint>(maximum->width);
+        geometry.max_height = static_cast<gint>(maximum->height);
+        hints |= GDK_HINT_MAX_SIZE;
+    }
+    if (hints != 0) gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+}
+
+void applyIcon(GtkWindow* window, std::span<const std::uint8_t> iconRgba) {
+    if (iconRgba.size() != windowIconByteCount) return;
+    const GBytesRef bytes(g_bytes_new(iconRgba.data(), iconRgba.size()));
+    const GObjectRef<GdkPixbuf> icon(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                               windowIconSide, windowIconSide, windowIconSide * 4));
+    gtk_window_set_icon(window, icon.get());
+}
+
+void applyTransparency(GtkWindow* window, bool transparent) {
+    if (!transparent) return;
+    GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window), visual);
+    gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
+}
+
+GObjectRef<WebKitWebContext> makeWebContext(const std::optional<std::filesystem::path>& dataFolder) {
+    if (!dataFolder) return GObjectRef<WebKitWebContext>(webkit_web_context_new());
+    const std::string folder = dataFolder->string();
+    const GObjectRef<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
+        "base-data-directory", folder.c_str(), "base-cache-directory", folder.c_str(), nullptr));
+    return GObjectRef<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(manager.get()));
+}
+
+}  // namespace
+
+GtkHost::~GtkHost() {
+    if (window_ != nullptr) {
+        g_signal_handlers_disconnect_by_data(window_, this);
+        gtk_widget_destroy(GTK_WIDGET(window_));
+    }
+    if (context_ != nullptr) g_object_unref(context_);
+}
+
+std::expected<void, Error> GtkHost::startEventLoopImpl() {
+    // GTK gets no command-line arguments: nothing on the command line changes the program.
+    if (gtk_init_check(nullptr, nullptr) == FALSE) {
+        return std::unexpected(makeError("cannot open a display: the window toolkit could not start"));
+    }
+    return {};
+}
+
+std::optional<std::filesystem::path> GtkHost::userDataFolderImpl() {
+    const gchar* folder = g_get_user_data_dir();
+    if (folder == nullptr || *folder == '\0') return std::nullopt;
+    return std::filesystem::path(folder);
+}
+
+std::expected<void, Error> GtkHost::createWindowImpl(const WindowSettings& settings,
+                                                     std::span<const std::uint8_t> iconRgba) {
+    window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    if (window_ == nullptr) return std::unexpected(makeError("cannot create the main window"));
+    g_signal_connect(window_, "destroy", G_CALLBACK(onWindowDestroyed), this);
+
+    applyTheme(settings.theme);
+    gtk_window_set_title(window_, std::string(settings.title).c_str());
+    gtk_window_set_role(window_, std::string(settings.label).c_str());
+    gtk_window_set_resizable(window_, settings.resizable ? TRUE : FALSE);
+    gtk_window_set_decorated(window_, settings.decorations ? TRUE : FALSE);
+    gtk_window_set_keep_above(window_, settings.alwaysOnTop ? TRUE : FALSE);
+    gtk_window_set_skip_taskbar_hint(window_, settings.skipTaskbar ? TRUE : FALSE);
+    applyTransparency(window_, settings.transparent);
+    applyGeometry(window_, settings);
+    applyIcon(window_, iconRgba);
+    if (settings.maximized) gtk_window_maximize(window_);
+    if (settings.fullscreen) gtk_window_fullscreen(window_);
+    if (settings.visible) gtk_window_present(window_);
+    return {};
+}
+
+std::expected<void, Error> GtkHost::createWebViewImpl(WebViewSetup setup) {
+    if (window_ == nullptr) return std::unexpected(makeError("cannot create the web view: there is no window"));
+    setup_ = std::move(setup);
+
+    GObjectRef<WebKitWebContext> context = makeWebContext(setup_.dataFolder);
+    if (!context) return std::unexpected(makeError("cannot create the web view's context"));
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
+    for (SchemeRegistration& registration : setup_.schemes) {
+        SchemeRegistration& kept = schemes_.emplace_back(std::move(registration));
+        webkit_web_context_register_uri_scheme(context.get(), kept.name.c_str(), answerSchemeRequest, &kept, nullptr);
+        // Module scripts with crossorigin, fetch and crypto need a secure, CORS-enabled origin.
+        webkit_security_manager_register_uri_scheme_as_secure(security, kept.name.c_str());
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kept.name.c_str());
+    }
+    setup_.schemes.clear();
+
+    const bool automation = automationRequested();
+    if (automation) {
+        webkit_web_context_set_automation_allowed(context.get(), TRUE);
+        g_signal_connect(context.get(), "automation-started", G_CALLBACK(onAutomationStarted), this);
+    }
+
+    webView_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
+                                            "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
+    if (webView_ == nullptr) return std::unexpected(makeError("cannot create the web view"));
+    context_ = context.release();
+
+    g_signal_connect(webView_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    g_signal_connect(webView_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
+    // A close request (from an automation session) closes the window like its close button.
+    g_signal_connect_swapped(webView_, "close", G_CALLBACK(gtk_widget_destroy), window_);
+
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webView_));
+    gtk_widget_show(GTK_WIDGET(webView_));
+    gtk_widget_grab_focus(GTK_WIDGET(webView_));
+    webkit_web_view_load_uri(webView_, setup_.pageAddress.c_str());
+    return {};
+}
+
+std::expected<void, Error> GtkHost::runEventLoopImpl() {
+    gtk_main();
+    if (runFailure_) return std::unexpected(*runFailure_);
+    return {};
+}
+
+void GtkHost::onWindowDestroyed(GtkWidget* /*window*/, gpointer host) {
+    auto* self = static_cast<GtkHost*>(host);
+    self->window_ = nullptr;
+    self->webView_ = nullptr;
+    // The one window is gone: the event loop ends, and with it the process.
+    gtk_main_quit();
+}
+
+gboolean GtkHost::onDecidePolicy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer host) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    const auto* self = static_cast<const GtkHost*>(host);
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri != nullptr && self->setup_.isPageAddress && self->setup_.isPageAddress(uri)) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+void GtkHost::onWebProcessTerminated(WebKitWebView* /*view*/, WebKitWebProcessTerminationReason reason,
+                                     gpointer host) {
+    auto* self = static_cast<GtkHost*>(host);
+    const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it exceeded its memory limit"
+                      : reason == WEBKIT_WEB_PROCESS_CRASHED            ? "it crashed"
+                                                                        : "it was ended";
+    self->runFailure_ = makeError(std::string("the web view's process stopped: ") + why);
+    if (self->window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(self->window_));
+}
+
+void GtkHost::onAutomationStarted(WebKitWebContext* /*context*/, WebKitAutomationSession* session, gpointer host) {
+    const auto* self = static_cast<const GtkHost*>(host);
+    const std::unique_ptr<WebKitApplicationInfo, ReleaseWith<webkit_application_info_unref>> info(
+        webkit_application_info_new());
+    const SemanticVersion& version = self->setup_.applicationVersion;
+    webkit_application_info_set_name(info.get(), self->setup_.applicationName.c_str());
+    webkit_application_info_set_version(info.get(), static_cast<guint64>(version.major),
+                                        static_cast<guint64>(version.minor), static_cast<guint64>(version.patch));
+    webkit_automation_session_set_application_info(session, info.get());
+    g_signal_connect(session, "create-web-view", G_CALLBACK(onAutomationCreateWebView), host);
+}
+
+WebKitWebView* GtkHost::onAutomationCreateWebView(WebKitAutomationSession* /*session*/, gpointer host) {
+    // The session drives the one main web view; the program never opens a second window.
+    return static_cast<GtkHost*>(host)->webView_;
+}
+
+}  // namespace glyphlens::gtk

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/host.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <list>
+
+namespace glyphlens::gtk {
+
+// The host on GTK 3 and WebKitGTK: one GtkWindow filled by one WebKitWebView, on the GLib main
+// loop of the process's main thread.
+class GtkHost final : public Host {
+public:
+    GtkHost() = default;
+    GtkHost(const GtkHost&) = delete;
+    GtkHost& operator=(const GtkHost&) = delete;
+    ~GtkHost() override;
+
+protected:
+    std::expected<void, Error> startEventLoopImpl() override;
+    std::optional<std::filesystem::path> userDataFolderImpl() override;
+    std::expected<void, Error> createWindowImpl(const WindowSettings& settings,
+                                                std::span<const std::uint8_t> iconRgba) override;
+    std::expected<void, Error> createWebViewImpl(WebViewSetup setup) override;
+    std::expected<void, Error> runEventLoopImpl() override;
+
+private:
+    static void onWindowDestroyed(GtkWidget* window, gpointer host);
+    static gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer host);
+    static void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                       gpointer host);
+    static void onAutomationStarted(WebKitWebContext* context, WebKitAutomationSession* session, gpointer host);
+    static WebKitWebView* onAutomationCreateWebView(WebKitAutomationSession* session, gpointer host);
+
+    GtkWindow* window_ = nullptr;  // owned by GTK's list of toplevels until destroyed
+    WebKitWebView* webView_ = nullptr;  // owned by the window
+    WebKitWebContext* context_ = nullptr;
+    WebViewSetup setup_;
+    // Stable addresses: WebKit keeps a pointer to each registration for the context's life.
+    std::list<SchemeRegistration> schemes_;
+    std::optional<Error> runFailure_;
+};
+
+}  // namespace glyphlens::gtk

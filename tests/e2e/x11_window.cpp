@@ -1,0 +1,129 @@
+// What the end-to-end tests need from the X server that WebDriver cannot tell:
+//   x11_window find TITLE TIMEOUT_MS   prints "ID WIDTH HEIGHT" of the mapped top-level window
+//                                      with that title, once it is there
+//   x11_window close ID                asks the window to close, as a window manager does
+//   x11_window count-maps MS           prints how many top-level windows were mapped meanwhile
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct DisplayRelease {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using DisplayHandle = std::unique_ptr<Display, DisplayRelease>;
+
+struct XFreeRelease {
+    void operator()(void* data) const { XFree(data); }
+};
+
+std::string windowTitle(Display* display, Window window) {
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr) {
+        const std::unique_ptr<unsigned char, XFreeRelease> owned(data);
+        return {reinterpret_cast<const char*>(data), count};
+    }
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+        const std::unique_ptr<char, XFreeRelease> owned(name);
+        return name;
+    }
+    return {};
+}
+
+std::optional<Window> findMapped(Display* display, const std::string& title) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return std::nullopt;
+    const std::unique_ptr<Window, XFreeRelease> owned(children);
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+            windowTitle(display, children[i]) == title) {
+            return children[i];
+        }
+    }
+    return std::nullopt;
+}
+
+int find(Display* display, const std::string& title, long timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (const auto window = findMapped(display, title)) {
+            XWindowAttributes attributes;
+            XGetWindowAttributes(display, *window, &attributes);
+            std::cout << *window << ' ' << attributes.width << ' ' << attributes.height << '\n';
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::cerr << "no mapped window titled \"" << title << "\"\n";
+    return 1;
+}
+
+int close(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    return 0;
+}
+
+int countMaps(Display* display, long durationMs) {
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XFlush(display);
+    std::cout << "watching" << std::endl;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(durationMs);
+    int maps = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify) ++maps;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::cout << maps << '\n';
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const DisplayHandle display(XOpenDisplay(nullptr));
+    if (!display) {
+        std::cerr << "cannot open the display\n";
+        return 2;
+    }
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "find" && argc == 4) return find(display.get(), argv[2], std::atol(argv[3]));
+    if (command == "close" && argc == 3) return close(display.get(), std::strtoul(argv[2], nullptr, 10));
+    if (command == "count-maps" && argc == 3) return countMaps(display.get(), std::atol(argv[2]));
+    std::cerr << "usage: x11_window find TITLE TIMEOUT_MS | close ID | count-maps MS\n";
+    return 2;
+}

@@ -1,0 +1,11 @@
+import { Slogan } from './Slogan';
+import { SourcePanel } from './SourcePanel';
+
+export function App() {
+  return (
+    <div className="App">
+      <Slogan />
+      <SourcePanel />
+    </div>
+  );
+}
