@@ -1,0 +1,153 @@
+// Starts what an end-to-end test needs around the real program: an X server (Xvfb), the
+// WebKitGTK WebDriver service, and the program itself, each on a free display or port; stops
+// them all when the test file ends, so that nothing is left running.
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer, Socket } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { Builder } from 'selenium-webdriver';
+
+const run = promisify(execFile);
+
+const buildDir = process.env.GLYPHLENS_BUILD;
+if (!buildDir) throw new Error('GLYPHLENS_BUILD must name the build directory');
+export const programPath = join(buildDir, 'glyphlens');
+const x11WindowPath = join(buildDir, 'tests', 'x11_window');
+
+const running = new Set();
+const temporaryFolders = [];
+
+function track(child) {
+  running.add(child);
+  child.once('exit', () => running.delete(child));
+  return child;
+}
+
+export async function stopAll() {
+  for (const child of running) child.kill('SIGKILL');
+  await Promise.all([...running].map((child) => new Promise((resolve) => child.once('exit', resolve))));
+  for (const folder of temporaryFolders.splice(0)) rmSync(folder, { recursive: true, force: true });
+}
+
+export function temporaryFolder(prefix) {
+  const folder = mkdtempSync(join(tmpdir(), `glyphlens-${prefix}-`));
+  temporaryFolders.push(folder);
+  return folder;
+}
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// An X server on a display number it picks itself.
+export function startXvfb() {
+  return new Promise((resolve, reject) => {
+    const child = track(
+      spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
+        stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+      }),
+    );
+    let text = '';
+    child.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) resolve(`:${text.trim()}`);
+    });
+    child.once('exit', (code) => reject(new Error(`Xvfb ended with ${code}`)));
+  });
+}
+
+async function waitForPort(port, child, timeoutMs = 15000) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`process ended with ${child.exitCode}`);
+    const open = await new Promise((resolve) => {
+      const socket = new Socket();
+      socket.once('connect', () => {
+        socket.destroy();
+        resolve(true);
+      });
+      socket.once('error', () => resolve(false));
+      socket.connect(port, '127.0.0.1');
+    });
+    if (open) return;
+    await sleep(50);
+  }
+  throw new Error(`nothing listens on port ${port}`);
+}
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The program's environment in a test: the test's display and a data home of its own.
+export function programEnvironment(display, dataHome, extra = {}) {
+  const env = { ...process.env, DISPLAY: display, XDG_DATA_HOME: dataHome, ...extra };
+  delete env.WAYLAND_DISPLAY;
+  delete env.WEBKIT_INSPECTOR_SERVER;
+  return env;
+}
+
+// The program driven by WebDriver: WebKitWebDriver starts it and its session drives the main
+// web view. Returns the driver; the program ends when the session is closed.
+export async function startDrivenProgram(display, dataHome) {
+  const port = await freePort();
+  const driverProcess = track(
+    spawn('WebKitWebDriver', [`--port=${port}`], {
+      env: programEnvironment(display, dataHome),
+      stdio: ['ignore', 'ignore', 'pipe'],
+    }),
+  );
+  await waitForPort(port, driverProcess);
+  const driver = await new Builder()
+    .usingServer(`http://127.0.0.1:${port}`)
+    .withCapabilities({
+      browserName: 'glyphlens',
+      'webkitgtk:browserOptions': { binary: programPath, args: [] },
+    })
+    .build();
+  return driver;
+}
+
+// The program started directly, as a user starts it.
+export function startProgram({ display, dataHome, args = [], env } = {}) {
+  const child = track(
+    spawn(programPath, args, {
+      env: env ?? programEnvironment(display, dataHome),
+      stdio: ['ignore', 'pipe', 'pipe'],
+    }),
+  );
+  let stderr = '';
+  child.stderr.on('data', (chunk) => (stderr += chunk));
+  const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal, stderr })));
+  return { child, exited };
+}
+
+export async function x11Window(display, ...args) {
+  const { stdout } = await run(x11WindowPath, args, { env: { ...process.env, DISPLAY: display } });
+  return stdout.trim();
+}
+
+// The mapped window titled `title`: its X id and size.
+export async function findWindow(display, title, timeoutMs = 20000) {
+  const [id, width, height] = (await x11Window(display, 'find', title, String(timeoutMs))).split(' ');
+  return { id, width: Number(width), height: Number(height) };
+}
+
+// Counts the top-level windows mapped on `display` while `during` runs.
+export async function countMappedWindows(display, during) {
+  const watcher = track(spawn(x11WindowPath, ['count-maps', '6000'], { env: { ...process.env, DISPLAY: display } }));
+  let output = '';
+  watcher.stdout.on('data', (chunk) => (output += chunk));
+  while (!output.includes('watching')) await sleep(10);
+  const result = await during();
+  await new Promise((resolve) => watcher.once('exit', resolve));
+  return { maps: Number(output.split('\n')[1]), result };
+}
