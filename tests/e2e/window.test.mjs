@@ -2,6 +2,7 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, describe, it } from 'node:test';
 import {
   countMappedWindows,
@@ -120,6 +121,34 @@ describe('the page in the window', () => {
       ['/assets/logo.b1c6b3d1.png', 200, 'image/png', origin, false],
       ['/no-such-file', 200, 'text/html', origin, false],
     ]);
+  });
+
+  it('stays on its page when a file is dropped where the page takes no drop', async () => {
+    const file = join(temporaryFolder('drop'), 'notes.txt');
+    writeFileSync(file, 'would replace the page');
+    const window = await findWindow(display, 'glyphlens');
+    await x11Window(display, 'drop', window.id, '430', '400', pathToFileURL(file).href);
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    assert.equal(await driver.executeScript('return location.href'), 'glyphlens://localhost/');
+    assert.equal(await driver.executeScript('return document.querySelector(".App") !== null'), true);
+  });
+
+  it('hands a drop to the page rather than taking it itself', async () => {
+    const file = join(temporaryFolder('drop'), 'icons.txt');
+    writeFileSync(file, 'dropped bytes');
+    await driver.executeScript(`
+      window.drops = [];
+      for (const type of ['dragenter', 'dragover']) document.addEventListener(type, (event) => event.preventDefault());
+      document.addEventListener('drop', (event) => {
+        event.preventDefault();
+        window.drops.push([...event.dataTransfer.types]);
+      }, { once: true });`);
+    const window = await findWindow(display, 'glyphlens');
+    assert.equal(await x11Window(display, 'drop', window.id, '430', '400', pathToFileURL(file).href), 'accepted');
+    await driver.wait(async () => (await driver.executeScript('return window.drops.length')) > 0, 5000);
+    // WebKitGTK 2.50 withholds a dropped file's contents from pages (dataTransfer.files stays
+    // empty), so only the drop itself is checked here.
+    assert.ok((await driver.executeScript('return window.drops[0]')).includes('text/uri-list'));
   });
 
   it('shows the page as a user sees it', async () => {

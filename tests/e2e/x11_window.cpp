@@ -3,11 +3,15 @@
 //                                      with that title, once it is there
 //   x11_window close ID                asks the window to close, as a window manager does
 //   x11_window count-maps MS           prints how many top-level windows were mapped meanwhile
+//   x11_window drop ID X Y URI         drags URI from outside onto the window at (X, Y) and drops
+//                                      it there, as a file manager does (XDND), printing
+//                                      "accepted" or "refused" as the window answered
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -112,6 +116,103 @@ int countMaps(Display* display, long durationMs) {
     return 0;
 }
 
+// One drag-and-drop session of the XDND protocol, with this client as the drag source.
+class DragSource {
+public:
+    DragSource(Display* display, Window target, std::string uriList)
+        : display_(display),
+          target_(target),
+          uriList_(std::move(uriList)),
+          source_(XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)) {}
+    DragSource(const DragSource&) = delete;
+    DragSource& operator=(const DragSource&) = delete;
+    ~DragSource() { XDestroyWindow(display_, source_); }
+
+    // Drags onto (x, y) in root coordinates, drops, and serves the dropped data until the
+    // target says it is finished. Returns whether the target accepted the drop.
+    std::optional<bool> dropAt(int x, int y, long timeoutMs) {
+        XSetSelectionOwner(display_, atom("XdndSelection"), source_, CurrentTime);
+        send(atom("XdndEnter"), {static_cast<long>(source_), 5L << 24, static_cast<long>(atom("text/uri-list")), 0, 0});
+        send(atom("XdndPosition"),
+             {static_cast<long>(source_), 0, (static_cast<long>(x) << 16) | y, CurrentTime,
+              static_cast<long>(atom("XdndActionCopy"))});
+        const auto status = waitFor(atom("XdndStatus"), timeoutMs);
+        if (!status) return std::nullopt;
+        if ((status->xclient.data.l[1] & 1) == 0) {
+            send(atom("XdndLeave"), {static_cast<long>(source_), 0, 0, 0, 0});
+            XFlush(display_);
+            return false;
+        }
+        send(atom("XdndDrop"), {static_cast<long>(source_), 0, CurrentTime, 0, 0});
+        const auto finished = waitFor(atom("XdndFinished"), timeoutMs);
+        if (!finished) return std::nullopt;
+        return (finished->xclient.data.l[1] & 1) != 0;
+    }
+
+private:
+    Atom atom(const char* name) const { return XInternAtom(display_, name, False); }
+
+    void send(Atom type, std::array<long, 5> data) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target_;
+        event.xclient.message_type = type;
+        event.xclient.format = 32;
+        for (std::size_t i = 0; i < data.size(); ++i) event.xclient.data.l[i] = data[i];
+        XSendEvent(display_, target_, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+
+    // The dropped data, for the target's request of the drag selection.
+    void answer(const XSelectionRequestEvent& request) {
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = None;
+        if (request.target == atom("text/uri-list")) {
+            const Atom property = request.property != None ? request.property : request.target;
+            XChangeProperty(display_, request.requestor, property, request.target, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(uriList_.data()), static_cast<int>(uriList_.size()));
+            reply.xselection.property = property;
+        }
+        XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
+        XFlush(display_);
+    }
+
+    std::optional<XEvent> waitFor(Atom type, long timeoutMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == SelectionRequest) answer(event.xselectionrequest);
+                if (event.type == ClientMessage && event.xclient.message_type == type) return event;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return std::nullopt;
+    }
+
+    Display* display_;
+    Window target_;
+    std::string uriList_;
+    Window source_;
+};
+
+int drop(Display* display, Window target, int x, int y, const std::string& uri) {
+    DragSource source(display, target, uri + "\r\n");
+    const auto accepted = source.dropAt(x, y, 10000);
+    if (!accepted) {
+        std::cerr << "the window did not answer the drag\n";
+        return 1;
+    }
+    std::cout << (*accepted ? "accepted" : "refused") << '\n';
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,6 +225,9 @@ int main(int argc, char** argv) {
     if (command == "find" && argc == 4) return find(display.get(), argv[2], std::atol(argv[3]));
     if (command == "close" && argc == 3) return close(display.get(), std::strtoul(argv[2], nullptr, 10));
     if (command == "count-maps" && argc == 3) return countMaps(display.get(), std::atol(argv[2]));
-    std::cerr << "usage: x11_window find TITLE TIMEOUT_MS | close ID | count-maps MS\n";
+    if (command == "drop" && argc == 6) {
+        return drop(display.get(), std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+    }
+    std::cerr << "usage: x11_window find TITLE TIMEOUT_MS | close ID | count-maps MS | drop ID X Y URI\n";
     return 2;
 }
