@@ -41,8 +41,7 @@ AppConfig appConfig() {
     };
 }
 
-std::expected<ShellRecord, Error> buildShellRecord() {
-    AppConfig config = appConfig();
+std::expected<ShellRecord, Error> buildShellRecord(const AppConfig& config) {
     auto version = parseSemanticVersion(config.productVersion);
     if (!version) return std::unexpected(version.error());
     return ShellRecord{

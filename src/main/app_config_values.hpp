@@ -15,7 +15,7 @@ namespace glyphlens {
 // The application icon's pixels, generated from icons/128x128.png when the program is built.
 [[nodiscard]] std::span<const std::uint8_t> windowIconPixels();
 
-// Everything main hands to the shell; fails when a stored value does not parse.
-[[nodiscard]] std::expected<ShellRecord, Error> buildShellRecord();
+// Everything main hands to the shell, from `config`; fails when a stored value does not parse.
+[[nodiscard]] std::expected<ShellRecord, Error> buildShellRecord(const AppConfig& config = appConfig());
 
 }  // namespace glyphlens

@@ -93,5 +93,13 @@ TEST(ShellRecord, CarriesThePackageInformation) {
     EXPECT_EQ(record->routing, MessageRouting::brownfield);
 }
 
+TEST(ShellRecord, AVersionThatDoesNotParseIsAFailureWithTheParseError) {
+    AppConfig config = appConfig();
+    config.productVersion = "0.1";
+    const auto record = buildShellRecord(config);
+    ASSERT_FALSE(record.has_value());
+    EXPECT_EQ(record.error().message, "invalid version `0.1`: expected major.minor.patch");
+}
+
 }  // namespace
 }  // namespace glyphlens
