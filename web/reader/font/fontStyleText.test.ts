@@ -1,0 +1,50 @@
+import { describe, expect, it } from 'vitest';
+import { createFontStyleText, escapeFamilyName } from './fontStyleText';
+
+describe('createFontStyleText', () => {
+  it('writes the thirteen lines that bind the font to the icon class', () => {
+    expect(createFontStyleText('Fixture Icons', 'data:font/ttf;base64,AAEAAA==')).toBe(
+      [
+        '',
+        '        @font-face {',
+        '          font-family: "Fixture Icons";',
+        "          src: url('data:font/ttf;base64,AAEAAA==') format('woff');",
+        '        }',
+        '        .iconfont {',
+        '          font-family: "Fixture Icons" !important;',
+        '          font-size: 24px;',
+        '          font-style: normal;',
+        '          -webkit-font-smoothing: antialiased;',
+        '          -webkit-text-stroke-width: 0.2px;',
+        '          -moz-osx-font-smoothing: grayscale;',
+        '        }',
+      ].join('\n'),
+    );
+  });
+
+  it('names the same face in both rules, "undefined" when the font has no English name', () => {
+    const text = createFontStyleText(undefined, 'data:application/octet-stream;base64,');
+    expect(text.match(/font-family: "undefined"/g)).toHaveLength(2);
+    expect(text.endsWith('        }')).toBe(true);
+  });
+});
+
+describe('escapeFamilyName', () => {
+  it.each([
+    ['Icons', 'Icons'],
+    ['Quote"Back\\Slash\nLine', 'Quote\\"Back\\\\Slash\nLine'.replace('\n', '')],
+    ['tab\there\u0000\u001f\u007fend', 'tabhereend'],
+    ['\\"', '\\\\\\"'],
+    ['中文图标', '中文图标'],
+    [undefined, 'undefined'],
+  ])('makes %j safe as %j', (family, escaped) => {
+    expect(escapeFamilyName(family)).toBe(escaped);
+  });
+
+  it('keeps the style text at two rules whatever the name holds', () => {
+    const text = createFontStyleText('a"; } .x { color: red; } .y { b\\', 'data:,');
+    const lines = text.split('\n');
+    expect(lines).toHaveLength(13);
+    expect(lines[2]).toBe('          font-family: "a\\"; } .x { color: red; } .y { b\\\\";');
+  });
+});
