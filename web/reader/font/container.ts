@@ -10,6 +10,7 @@ const sfntTrue = 0x74727565; // "true"
 const sfntTyp1 = 0x74797031; // "typ1"
 const sfntOtto = 0x4f54544f; // "OTTO"
 const woffSignature = 0x774f4646; // "wOFF"
+const maximumDeflateRatio = 1032;
 
 // Only these tables are read for a listing; the rest (outlines among them) need only be present.
 const readTags: ReadonlySet<string> = new Set(['cmap', 'name', 'post', 'maxp', 'CFF ', 'ltag']);
@@ -78,7 +79,12 @@ function tableInPlace(file: Bytes, offset: number, length: number): Bytes {
 function woffTable(file: Bytes, offset: number, compressed: number, length: number): Bytes {
   if (compressed >= length) return tableInPlace(file, offset, length);
   const stored = tableInPlace(file, offset, compressed);
-  if (compressed < 2) fail('a compressed WOFF table too short for its zlib header');
+  if (stored.data.length < 2) fail('a compressed WOFF table too short for its zlib header');
+  // DEFLATE cannot expand data more than about 1032 times, so a larger declared length can never
+  // be met; refusing it early also keeps a forged length from claiming gigabytes of memory.
+  if (length > (stored.data.length - 2) * maximumDeflateRatio + 1024) {
+    fail('a compressed WOFF table declares more than its data can hold');
+  }
   // The zlib header is skipped unread and the Adler-32 at the end is not checked. One byte of
   // room past the declared length tells a table that inflates too long from one that fits.
   let table: Uint8Array;
