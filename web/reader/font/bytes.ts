@@ -59,19 +59,17 @@ export function tagAt(bytes: Bytes, at: number): string {
 /** Bytes as ISO 8859-1 text: each byte one character. */
 export function latin1(bytes: Bytes, at: number, length: number): string {
   need(bytes, at, length);
+  // Glyph names are short and many: a plain loop beats spreading each into fromCharCode.
+  const d = bytes.data;
   let text = '';
-  for (let i = at; i < at + length; i += 4096) {
-    text += String.fromCharCode(...bytes.data.subarray(i, Math.min(i + 4096, at + length)));
-  }
+  for (let i = at; i < at + length; i++) text += String.fromCharCode(d[i] as number);
   return text;
 }
 
 /** UTF-16BE text; a trailing odd byte is left out. */
 export function utf16be(bytes: Bytes, at: number, length: number): string {
   need(bytes, at, length);
-  const units: number[] = [];
-  for (let i = at; i + 1 < at + length; i += 2) units.push(bytes.view.getUint16(i));
   let text = '';
-  for (let i = 0; i < units.length; i += 4096) text += String.fromCharCode(...units.slice(i, i + 4096));
+  for (let i = at; i + 1 < at + length; i += 2) text += String.fromCharCode(bytes.view.getUint16(i));
   return text;
 }
