@@ -37,6 +37,9 @@ describe('parseFontFile lists named glyphs with a code point, in glyph order', (
     ['format12-huge.ttf', basic],
     ['overlap.ttf', ['home E600', 'search E601']],
     ['names-only-0804.ttf', basic],
+    ['post25.ttf', ['A E600', 'B E601', 'C E602']],
+    ['cff-isoadobe.otf', ['space E600', 'exclam E601', 'quotedbl E602']],
+    ['cff-format0.otf', ['home E600', 'space E601', 'search E602']],
   ])('%s', (file, expected) => {
     expect(listing(file)).toEqual(expected);
   });
@@ -57,6 +60,9 @@ describe('parseFontFile takes the last English family name', () => {
     ['names-mac-then-windows.ttf', 'Windows Family'],
     ['name-escapes.ttf', 'Quote"Back\\Slash\nLine'],
     ['names-only-0804.ttf', undefined],
+    ['names-unicode-ltag.ttf', 'Ltag Family'],
+    ['names-mac-greek.ttf', 'Icons Ω'],
+    ['names-mac-icelandic-only.ttf', undefined],
   ])('%s', (file, family) => {
     expect(parseFontFile(read(file)).fontFamily).toBe(family);
   });
@@ -76,6 +82,8 @@ describe('parseFontFile refuses what it cannot read', () => {
     'no-post.ttf',
     'no-cmap.ttf',
     'no-name.ttf',
+    'names-unicode-no-ltag.ttf',
+    'names-mac-japanese-only.ttf',
   ])('%s', (file) => {
     expect(() => parseFontFile(read(file))).toThrow(FontReadError);
   });
