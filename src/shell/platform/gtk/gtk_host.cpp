@@ -1,11 +1,8 @@
 #include "platform/gtk/gtk_host.hpp"
 
 #include "config/app_config.hpp"
-
 #include "platform/gtk/gobject_handle.hpp"
 #include "platform/gtk/scheme_request.hpp"
-
-#include <cstdlib>
 
 namespace glyphlens::gtk {
 namespace {
