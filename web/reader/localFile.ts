@@ -1,11 +1,6 @@
-import type { LocalFile } from './records';
-
 /** The text after the last "." of a file name; the whole name without a dot; "" after a final dot. */
 export function localFileMime(name: string): string {
   const dot = name.lastIndexOf('.');
   return dot === -1 ? name : name.slice(dot + 1);
 }
 
-export function createLocalFile(file: File): LocalFile {
-  return { name: file.name, size: file.size, mime: localFileMime(file.name), file };
-}

@@ -69,7 +69,6 @@ GtkHost::~GtkHost() {
         g_signal_handlers_disconnect_by_data(window_, this);
         gtk_widget_destroy(GTK_WIDGET(window_));
     }
-    if (context_ != nullptr) g_object_unref(context_);
 }
 
 std::expected<void, Error> GtkHost::startEventLoopImpl() {
@@ -133,7 +132,7 @@ std::expected<void, Error> GtkHost::createWebViewImpl(WebViewSetup setup) {
     webView_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
                                             "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
     if (webView_ == nullptr) return std::unexpected(makeError("cannot create the web view"));
-    context_ = context.release();
+    context_ = std::move(context);
 
     g_signal_connect(webView_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(webView_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);

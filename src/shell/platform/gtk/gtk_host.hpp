@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gtk/gobject_handle.hpp"
 #include "platform/host.hpp"
 
 #include <gtk/gtk.h>
@@ -37,7 +38,7 @@ private:
 
     GtkWindow* window_ = nullptr;  // owned by GTK's list of toplevels until destroyed
     WebKitWebView* webView_ = nullptr;  // owned by the window
-    WebKitWebContext* context_ = nullptr;
+    GObjectRef<WebKitWebContext> context_;  // released after the window, by member order
     WebViewSetup setup_;
     // Stable addresses: WebKit keeps a pointer to each registration for the context's life.
     std::list<SchemeRegistration> schemes_;
