@@ -39,7 +39,10 @@ std::vector<std::uint8_t> compress(const std::vector<std::uint8_t>& bytes) {
 
 // The file's path from the page root, with a leading "/" and "/" between components.
 std::string assetPathOf(const fs::path& file, const fs::path& root) {
-    return "/" + fs::relative(file, root).generic_string();
+    // Appended rather than "/" + text: GCC 12 at -O3 reports a false -Wrestrict for the latter.
+    std::string path = "/";
+    path += fs::relative(file, root).generic_string();
+    return path;
 }
 
 }  // namespace
