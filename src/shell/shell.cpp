@@ -3,13 +3,27 @@
 #include "assets/app_scheme.hpp"
 #include "assets/asset_handler.hpp"
 #include "assets/asset_scheme_handler.hpp"
+#include "bridge/bridge.hpp"
+#include "bridge/init_scripts.hpp"
+#include "bridge/sender_token.hpp"
 #include "data_folder.hpp"
+#include "notification/notification_module.hpp"
 #include "runtime/main_thread.hpp"
+#include "runtime/worker_pool.hpp"
 
 #include <iostream>
 
 namespace glyphlens {
 namespace {
+
+// The name of the page's message channel to the shell.
+constexpr std::string_view bridgeChannelName = "glyphlens";
+
+ModuleTable enabledModules() {
+    ModuleTable modules;
+    modules.enable("Notification", notificationModule());
+    return modules;
+}
 
 WebViewSetup webViewSetup(const ShellRecord& record, std::optional<std::filesystem::path> dataFolder) {
     const AppConfig& config = record.config;
@@ -46,9 +60,30 @@ std::expected<void, Error> runShellOn(const ShellRecord& record, Host& host) {
 
     const AppConfig& config = record.config;
     if (auto window = host.createWindow(config.mainWindow, config.windowIcon); !window) return window;
-    if (auto webView = host.createWebView(webViewSetup(record, std::move(*dataFolder))); !webView) return webView;
 
-    return host.runEventLoop();
+    auto token = SenderToken::draw();
+    if (!token) return std::unexpected(token.error());
+    WorkerPool workers;
+    Bridge bridge(host, workers, enabledModules());
+    WebViewSetup setup = webViewSetup(record, std::move(*dataFolder));
+    setup.documentStartScripts = initScripts(InitScriptValues{
+        .windowOrigin = AppScheme{.name = std::string(appSchemeName)}.windowOrigin(),
+        .senderToken = token->text(),
+        .channelName = std::string(bridgeChannelName),
+        .windowLabels = {std::string(config.mainWindow.label)},
+        .currentWindowLabel = std::string(config.mainWindow.label),
+    });
+    setup.messageChannelName = std::string(bridgeChannelName);
+    setup.onPageMessage = [&bridge, token = std::move(*token)](std::string_view posted) {
+        if (const auto text = token.admit(posted)) bridge.onBridgeMessage(*text);
+    };
+    if (auto webView = host.createWebView(std::move(setup)); !webView) return webView;
+
+    auto run = host.runEventLoop();
+    // The window is gone: commands still waiting are dropped, running ones are told to stop, and
+    // whatever they still answer finds no web view.
+    workers.shutdown();
+    return run;
 }
 
 }  // namespace glyphlens

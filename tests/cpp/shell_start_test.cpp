@@ -1,4 +1,5 @@
 #include "app_config_values.hpp"
+#include "recording_host.hpp"
 #include "shell.hpp"
 
 #include <gtest/gtest.h>
@@ -11,44 +12,6 @@ namespace glyphlens {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Records what the shell asks of its host, in order, and fails where a test says so.
-class RecordingHost final : public Host {
-public:
-    std::vector<std::string> calls;
-    std::optional<fs::path> userData;
-    bool failEventLoop = false;
-    std::optional<WindowSettings> window;
-    std::size_t iconSize = 0;
-    WebViewSetup webView;
-
-protected:
-    std::expected<void, Error> startEventLoopImpl() override {
-        calls.push_back("startEventLoop");
-        if (failEventLoop) return std::unexpected(makeError("no display"));
-        return {};
-    }
-    std::optional<fs::path> userDataFolderImpl() override {
-        calls.push_back("userDataFolder");
-        return userData;
-    }
-    std::expected<void, Error> createWindowImpl(const WindowSettings& settings,
-                                                std::span<const std::uint8_t> icon) override {
-        calls.push_back("createWindow");
-        window = settings;
-        iconSize = icon.size();
-        return {};
-    }
-    std::expected<void, Error> createWebViewImpl(WebViewSetup setup) override {
-        calls.push_back("createWebView");
-        webView = std::move(setup);
-        return {};
-    }
-    std::expected<void, Error> runEventLoopImpl() override {
-        calls.push_back("runEventLoop");
-        return {};
-    }
-};
 
 class ShellStart : public testing::Test {
 protected:

@@ -25,6 +25,13 @@ struct SchemeRegistration {
     SchemeHandler handler;
 };
 
+// A script that runs at the creation of every document, before the document's own scripts.
+struct DocumentStartScript {
+    std::string source;
+    // Only in a window's top-level document; otherwise in every frame's document as well.
+    bool topFrameOnly = false;
+};
+
 struct WebViewSetup {
     // The web view's profile folder; without one the web view keeps its own default.
     std::optional<std::filesystem::path> dataFolder;
@@ -34,6 +41,14 @@ struct WebViewSetup {
     // Main-frame navigations to addresses outside this test are refused, so that nothing dropped
     // on the window carries the web view away from the page.
     std::function<bool(std::string_view uri)> isPageAddress;
+    // In this order, at the creation of every document.
+    std::vector<DocumentStartScript> documentStartScripts;
+    // The name under which the page posts to the shell: window.webkit.messageHandlers.NAME.
+    std::string messageChannelName;
+    // Receives, on the main thread, each text that the page posts while the main frame shows a
+    // page address. Whoever posted it is still to be checked; messages that are no text never
+    // arrive.
+    std::function<void(std::string_view message)> onPageMessage;
     // How the program introduces itself to an automation session.
     std::string applicationName;
     SemanticVersion applicationVersion;
@@ -59,6 +74,10 @@ public:
     // Runs the event loop until the last window is gone; fails when the web view's own process
     // could not run the page.
     [[nodiscard]] std::expected<void, Error> runEventLoop() { return runEventLoopImpl(); }
+    // Runs `script` in the window's page without waiting for it; may be called on any thread. Off
+    // the main thread the script goes through the event loop's queue. Once the window, its web
+    // view or the event loop is gone, the script is dropped, and so is any error it raises.
+    void runPageScript(std::string script) { runPageScriptImpl(std::move(script)); }
 
 protected:
     virtual std::expected<void, Error> startEventLoopImpl() = 0;
@@ -67,6 +86,7 @@ protected:
                                                         std::span<const std::uint8_t> iconRgba) = 0;
     virtual std::expected<void, Error> createWebViewImpl(WebViewSetup setup) = 0;
     virtual std::expected<void, Error> runEventLoopImpl() = 0;
+    virtual void runPageScriptImpl(std::string script) = 0;
 };
 
 }  // namespace glyphlens

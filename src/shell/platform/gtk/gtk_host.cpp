@@ -3,6 +3,7 @@
 #include "config/app_config.hpp"
 #include "platform/gtk/gobject_handle.hpp"
 #include "platform/gtk/scheme_request.hpp"
+#include "runtime/main_thread.hpp"
 
 namespace glyphlens::gtk {
 namespace {
@@ -62,9 +63,28 @@ GObjectRef<WebKitWebContext> makeWebContext(const std::optional<std::filesystem:
     return GObjectRef<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(manager.get()));
 }
 
+GObjectRef<WebKitUserContentManager> makeContentManager(const std::vector<DocumentStartScript>& scripts) {
+    GObjectRef<WebKitUserContentManager> manager(webkit_user_content_manager_new());
+    for (const DocumentStartScript& script : scripts) {
+        const std::unique_ptr<WebKitUserScript, ReleaseWith<webkit_user_script_unref>> userScript(webkit_user_script_new(
+            script.source.c_str(),
+            script.topFrameOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+        webkit_user_content_manager_add_script(manager.get(), userScript.get());
+    }
+    return manager;
+}
+
+// A script on its way from another thread to the main thread; GLib frees it with its source.
+struct PostedScript {
+    std::shared_ptr<PageRegistry> registry;
+    std::string script;
+};
+
 }  // namespace
 
 GtkHost::~GtkHost() {
+    if (contentManager_) g_signal_handlers_disconnect_by_data(contentManager_.get(), this);
     if (window_ != nullptr) {
         g_signal_handlers_disconnect_by_data(window_, this);
         gtk_widget_destroy(GTK_WIDGET(window_));
@@ -129,10 +149,26 @@ std::expected<void, Error> GtkHost::createWebViewImpl(WebViewSetup setup) {
         g_signal_connect(context.get(), "automation-started", G_CALLBACK(onAutomationStarted), this);
     }
 
-    webView_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
-                                            "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
+    contentManager_ = makeContentManager(setup_.documentStartScripts);
+    if (!setup_.messageChannelName.empty()) {
+        // Connected before the channel exists, so that no message can come unheard.
+        const std::string signal = "script-message-received::" + setup_.messageChannelName;
+        g_signal_connect(contentManager_.get(), signal.c_str(), G_CALLBACK(onScriptMessage), this);
+        if (webkit_user_content_manager_register_script_message_handler(contentManager_.get(),
+                                                                        setup_.messageChannelName.c_str()) == FALSE) {
+            return std::unexpected(makeError("cannot open the page's message channel to the shell"));
+        }
+    }
+
+    webView_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
+                                            contentManager_.get(), "is-controlled-by-automation",
+                                            automation ? TRUE : FALSE, nullptr));
     if (webView_ == nullptr) return std::unexpected(makeError("cannot create the web view"));
     context_ = std::move(context);
+    {
+        const std::lock_guard lock(registry_->mutex);
+        registry_->webView = webView_;
+    }
 
     g_signal_connect(webView_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(webView_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
@@ -148,12 +184,68 @@ std::expected<void, Error> GtkHost::createWebViewImpl(WebViewSetup setup) {
 
 std::expected<void, Error> GtkHost::runEventLoopImpl() {
     gtk_main();
+    {
+        const std::lock_guard lock(registry_->mutex);
+        registry_->loopEnded = true;
+        registry_->webView = nullptr;
+    }
+    // Nothing the page posts can arrive any more; the receiver may be gone with the shell's run.
+    setup_.onPageMessage = nullptr;
     if (runFailure_) return std::unexpected(*runFailure_);
     return {};
 }
 
+void GtkHost::runPageScriptImpl(std::string script) {
+    if (isMainThread()) {
+        evaluateInPage(*registry_, script);
+        return;
+    }
+    {
+        const std::lock_guard lock(registry_->mutex);
+        if (registry_->loopEnded) return;
+    }
+    auto posted = std::make_unique<PostedScript>(PostedScript{.registry = registry_, .script = std::move(script)});
+    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, onPostedScript, posted.release(),
+                               [](gpointer data) { const std::unique_ptr<PostedScript> owned(static_cast<PostedScript*>(data)); });
+}
+
+gboolean GtkHost::onPostedScript(gpointer data) {
+    const auto& posted = *static_cast<const PostedScript*>(data);
+    evaluateInPage(*posted.registry, posted.script);
+    return G_SOURCE_REMOVE;
+}
+
+void GtkHost::evaluateInPage(PageRegistry& registry, const std::string& script) {
+    WebKitWebView* webView = nullptr;
+    {
+        const std::lock_guard lock(registry.mutex);
+        if (registry.loopEnded) return;
+        webView = registry.webView;
+    }
+    if (webView == nullptr) return;
+    // Not waited for; whatever the script returns or raises is dropped.
+    webkit_web_view_evaluate_javascript(webView, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+}
+
+void GtkHost::onScriptMessage(WebKitUserContentManager* /*manager*/, WebKitJavascriptResult* result, gpointer host) {
+    auto* self = static_cast<GtkHost*>(host);
+    if (!self->setup_.onPageMessage || self->webView_ == nullptr) return;
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (value == nullptr || jsc_value_is_string(value) == FALSE) return;
+    // Only while the main frame shows the page itself; it is never let go elsewhere.
+    const gchar* uri = webkit_web_view_get_uri(self->webView_);
+    if (uri == nullptr || !self->setup_.isPageAddress || !self->setup_.isPageAddress(uri)) return;
+    const std::unique_ptr<char, ReleaseWith<g_free>> text(jsc_value_to_string(value));
+    if (text) self->setup_.onPageMessage(text.get());
+}
+
 void GtkHost::onWindowDestroyed(GtkWidget* /*window*/, gpointer host) {
     auto* self = static_cast<GtkHost*>(host);
+    {
+        const std::lock_guard lock(self->registry_->mutex);
+        self->registry_->webView = nullptr;
+    }
     self->window_ = nullptr;
     self->webView_ = nullptr;
     // The one window is gone: the event loop ends, and with it the process.

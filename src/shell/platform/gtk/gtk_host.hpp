@@ -7,8 +7,18 @@
 #include <webkit2/webkit2.h>
 
 #include <list>
+#include <memory>
+#include <mutex>
 
 namespace glyphlens::gtk {
+
+// Where a reply script finds the web view. The main thread fills and clears it; another thread only
+// asks, before it posts, whether the loop has ended.
+struct PageRegistry {
+    std::mutex mutex;
+    WebKitWebView* webView = nullptr;
+    bool loopEnded = false;
+};
 
 // The host on GTK 3 and WebKitGTK: one GtkWindow filled by one WebKitWebView, on the GLib main
 // loop of the process's main thread.
@@ -26,8 +36,13 @@ protected:
                                                 std::span<const std::uint8_t> iconRgba) override;
     std::expected<void, Error> createWebViewImpl(WebViewSetup setup) override;
     std::expected<void, Error> runEventLoopImpl() override;
+    void runPageScriptImpl(std::string script) override;
 
 private:
+    static void evaluateInPage(PageRegistry& registry, const std::string& script);
+    static gboolean onPostedScript(gpointer posted);
+    static void onScriptMessage(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer host);
+
     static void onWindowDestroyed(GtkWidget* window, gpointer host);
     static gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer host);
@@ -39,6 +54,8 @@ private:
     GtkWindow* window_ = nullptr;  // owned by GTK's list of toplevels until destroyed
     WebKitWebView* webView_ = nullptr;  // owned by the window
     GObjectRef<WebKitWebContext> context_;  // released after the window, by member order
+    GObjectRef<WebKitUserContentManager> contentManager_;
+    std::shared_ptr<PageRegistry> registry_ = std::make_shared<PageRegistry>();
     WebViewSetup setup_;
     // Stable addresses: WebKit keeps a pointer to each registration for the context's life.
     std::list<SchemeRegistration> schemes_;
