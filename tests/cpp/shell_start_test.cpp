@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 namespace glyphlens {
@@ -119,6 +120,51 @@ TEST_F(ShellStart, KeepsTheWebViewOnThePage) {
     EXPECT_FALSE(isPageAddress("https://example.com/"));
     EXPECT_FALSE(isPageAddress("glyphlens://localhost.evil/"));
     EXPECT_FALSE(isPageAddress("asset://localhost/x"));
+}
+
+// The token that the page's own top-level document prefixes to what it posts.
+std::string senderToken(const WebViewSetup& setup) {
+    const std::string& ipc = setup.documentStartScripts.at(0).source;
+    const std::regex token(R"re(\? "([0-9a-f]{32})" :)re");
+    std::smatch found;
+    if (!std::regex_search(ipc, found, token)) return {};
+    return found[1];
+}
+
+TEST_F(ShellStart, InjectsTheBridgeScriptsAndAdmitsOnlyThePagesOwnDocument) {
+    host.userData = root;
+    std::vector<RecordingHost::PageScript> answered;
+    host.duringEventLoop = [&](RecordingHost& running) {
+        const std::string token = senderToken(running.webView);
+        ASSERT_EQ(token.size(), 32U);
+        const std::string question =
+            R"({"cmd":"moduleCall","callback":5,"error":6,"moduleName":"Notification",)"
+            R"("message":{"cmd":"isPermissionGranted"}})";
+        running.post(question);                       // from a document without the token
+        running.post("0123456789abcdef0123456789abcdef" + question);  // with a wrong one
+        running.post(token + "{");
+        running.post(token + question);
+        answered = running.pageScripts(2);
+    };
+    ASSERT_TRUE(runShellOn(*record, host).has_value());
+
+    const auto& scripts = host.webView.documentStartScripts;
+    ASSERT_EQ(scripts.size(), 5U);
+    EXPECT_EQ(host.webView.messageChannelName, "glyphlens");
+    // ipc first for the top-level document alone (with the token), then for every frame.
+    EXPECT_TRUE(scripts[0].topFrameOnly);
+    for (std::size_t i = 1; i < scripts.size(); ++i) EXPECT_FALSE(scripts[i].topFrameOnly) << i;
+    EXPECT_EQ(senderToken(host.webView).size(), 32U);
+    EXPECT_EQ(scripts[1].source.find(senderToken(host.webView)), std::string::npos);
+    EXPECT_NE(scripts[2].source.find("__glyphlensPostMessage"), std::string::npos);
+    EXPECT_NE(scripts[3].source.find(R"(const labels = ["main"];)"), std::string::npos);
+    EXPECT_NE(scripts[4].source.find(R"(startsWith(JSON.parse('"glyphlens://localhost"')))"), std::string::npos);
+    for (const auto& script : scripts) EXPECT_EQ(script.source.find("__GLYPHLENS_"), std::string::npos);
+
+    ASSERT_EQ(answered.size(), 2U);
+    EXPECT_EQ(answered[0].script, R"(console.error("JSON error: parse error at line 1, column 2: syntax error while )"
+                                  R"(parsing object key - unexpected end of input; expected string literal"))");
+    EXPECT_NE(answered[1].script.find(R"(window["_5"](false))"), std::string::npos);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // messages the shell drops.
 (function () {
   if (Object.prototype.hasOwnProperty.call(window, 'ipc')) return;
-  const token = window.location.origin === __GLYPHLENS_WINDOW_ORIGIN__ ? __GLYPHLENS_SENDER_TOKEN__ : '';
+  // The document's own origin: a sandboxed document's is opaque whatever its address.
+  const token = window.origin === __GLYPHLENS_WINDOW_ORIGIN__ ? __GLYPHLENS_SENDER_TOKEN__ : '';
   const channel = window.webkit.messageHandlers[__GLYPHLENS_CHANNEL_NAME__];
   Object.defineProperty(window, 'ipc', {
     value: Object.freeze({
