@@ -17,6 +17,7 @@ declare global {
   interface Window {
     /** Sends one call to the shell; only documents of the page's own origin have it. */
     postBridgeMessage?: (message: BridgeMessage) => void;
+    ipc: { postMessage(message: string): void };
     windowMetadata?: WindowMetadata;
   }
 }
