@@ -21,10 +21,7 @@ struct BridgeMessage {
     nlohmann::json payload = nlohmann::json::object();
 };
 
-// Nesting deeper than this, counting the message object itself, makes a message undecodable.
-inline constexpr std::size_t bridgeMessageDepthLimit = 128;
-
-// Decodes one posted text. On failure, the JSON reader's description of the fault.
+// Decodes one posted text; nesting deeper than jsonDepthLimit makes it undecodable. On failure, the JSON reader's description of the fault.
 [[nodiscard]] std::expected<BridgeMessage, std::string> decodeBridgeMessage(std::string_view text);
 
 }  // namespace glyphlens
