@@ -1,13 +1,37 @@
 #include "json/decode_fault.hpp"
 
-#include "json/json_text.hpp"
-
 namespace glyphlens::decode_fault {
+
+std::string quoted(std::string_view text) {
+    constexpr std::string_view hex = "0123456789abcdef";
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\0': out += "\\0"; break;
+            default:
+                if (byte < 0x20 || byte == 0x7F) {
+                    out += "\\u{";
+                    if (byte >= 0x10) out += hex[byte >> 4];
+                    out += hex[byte & 0xF];
+                    out += '}';
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
 
 std::string describe(const nlohmann::json& value) {
     switch (value.type()) {
         case nlohmann::json::value_t::string:
-            return "string " + toJsonText(value).text;
+            return "string " + quoted(value.get_ref<const std::string&>());
         case nlohmann::json::value_t::number_unsigned:
         case nlohmann::json::value_t::number_integer:
             return "integer `" + value.dump() + "`";

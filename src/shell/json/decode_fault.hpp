@@ -11,6 +11,10 @@
 // "unknown variant `NAME`, ..." with the name between the first two backticks.
 namespace glyphlens::decode_fault {
 
+// The text in double quotes, with quotation marks, backslashes and control characters escaped
+// by a backslash: "a\"b\\c\n\u{1b}".
+[[nodiscard]] std::string quoted(std::string_view text);
+
 // "string \"x\"", "integer `5`", "floating point `1.5`", "boolean `true`", "null", "map", "sequence".
 [[nodiscard]] std::string describe(const nlohmann::json& value);
 
