@@ -96,8 +96,9 @@ export function programEnvironment(display, dataHome, extra = {}) {
 }
 
 // The program driven by WebDriver: WebKitWebDriver starts it and its session drives the main
-// web view. Returns the driver; the program ends when the session is closed.
-export async function startDrivenProgram(display, dataHome) {
+// web view. Returns the driver; the program ends when the session is closed. `binary` may name a
+// wrapper that starts the program.
+export async function startDrivenProgram(display, dataHome, binary = programPath) {
   const port = await freePort();
   const driverProcess = track(
     spawn('WebKitWebDriver', [`--port=${port}`], {
@@ -110,7 +111,7 @@ export async function startDrivenProgram(display, dataHome) {
     .usingServer(`http://127.0.0.1:${port}`)
     .withCapabilities({
       browserName: 'glyphlens',
-      'webkitgtk:browserOptions': { binary: programPath, args: [] },
+      'webkitgtk:browserOptions': { binary, args: [] },
     })
     .build();
   return driver;

@@ -1,0 +1,151 @@
+// The page fetching through the shell in the real program, from a loopback server: fonts as
+// bytes, style sheets as text, overlapping calls, and replies that arrive late.
+import assert from 'node:assert/strict';
+import { chmodSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { findWindow, programPath, sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder, x11Window } from './harness.mjs';
+
+const fontFile = '/usr/share/fonts-font-awesome/fonts/fontawesome-webfont.woff';
+const styleFile = '/usr/share/fonts-font-awesome/css/font-awesome.css';
+
+// Answers /font.woff and /icons.css, and holds /hold/NAME until /release/NAME is asked for.
+const held = new Map();
+const server = createServer((request, response) => {
+  const path = new URL(request.url, 'http://127.0.0.1').pathname;
+  if (path === '/font.woff') {
+    response.writeHead(200, { 'content-type': 'font/woff' }).end(readFileSync(fontFile));
+  } else if (path === '/icons.css') {
+    response.writeHead(200, { 'content-type': 'text/css' }).end(readFileSync(styleFile));
+  } else if (path.startsWith('/hold/')) {
+    held.set(path.slice(6), response);
+  } else if (path.startsWith('/release/')) {
+    const name = path.slice(9);
+    held.get(name)?.writeHead(200, { 'content-type': 'text/plain' }).end(`released ${name}`);
+    held.delete(name);
+    response.end();
+  } else {
+    response.writeHead(404).end('no such file');
+  }
+});
+let base;
+async function release(name) {
+  await fetch(`${base}/release/${name}`);
+}
+async function isHeld(name) {
+  return held.has(name);
+}
+
+let display;
+let driver;
+let exitCodeFile;
+before(async () => {
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  base = `http://127.0.0.1:${server.address().port}`;
+  display = await startXvfb();
+  // The driven program's exit code, which the driver does not report.
+  const folder = temporaryFolder('http');
+  exitCodeFile = join(folder, 'exit-code');
+  const wrapper = join(folder, 'glyphlens');
+  writeFileSync(wrapper, `#!/bin/sh\n"${programPath}" "$@"\necho $? > "${exitCodeFile}"\n`);
+  chmodSync(wrapper, 0o755);
+  driver = await startDrivenProgram(display, folder, wrapper);
+  await driver.wait(async () => driver.executeScript('return document.querySelector(".App") !== null'), 20000);
+});
+after(async () => {
+  await driver?.quit().catch(() => {});
+  await stopAll();
+  server.close();
+});
+
+// Runs `body` in the page with `http(message)` sending one command to the shell's Http module.
+function inPage(body, ...args) {
+  return driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const args = [...arguments].slice(0, -1);
+    const http = (message) => window.__glyphlens.invoke('moduleCall', { moduleName: 'Http', message });
+    const settle = (promise) => promise.then((value) => ({ value }), (failure) => ({ failure: String(failure) }));
+    (async () => { ${body} })().then(done, (failure) => done({ threw: String(failure) }));`, ...args);
+}
+
+describe('fetching through the shell', () => {
+  it('gets a font as bytes and a style sheet as text, with the status and headers', async () => {
+    const font = readFileSync(fontFile);
+    const got = await inPage(`
+      const client = await http({ cmd: 'createClient' });
+      const font = await http({ cmd: 'httpRequest', client, options: { url: args[0] + '/font.woff', method: 'GET', responseType: 3 } });
+      const sheet = await http({ cmd: 'httpRequest', client, options: { url: args[0] + '/icons.css', method: 'get', responseType: 2 } });
+      const missing = await http({ cmd: 'httpRequest', client, options: { url: args[0] + '/nothing.css', method: 'GET', responseType: 2 } });
+      return {
+        font: [font.status, font.url, font.headers['content-type'], font.data.length, font.data.reduce((sum, byte) => (sum * 31 + byte) % 1000000007, 0)],
+        sheet: [sheet.status, sheet.data.length, sheet.data.slice(0, 40)],
+        missing: [missing.status, missing.data],
+        refused: await settle(http({ cmd: 'httpRequest', client, options: { url: 'ftp://127.0.0.1/a.css', method: 'GET', responseType: 2 } })),
+      };`, base);
+    const checksum = [...font].reduce((sum, byte) => (sum * 31 + byte) % 1000000007, 0);
+    const sheet = readFileSync(styleFile, 'utf8');
+    assert.deepEqual(got, {
+      font: [200, `${base}/font.woff`, 'font/woff', font.length, checksum],
+      sheet: [200, sheet.length, sheet.slice(0, 40)],
+      missing: [404, 'no such file'],
+      refused: { failure: 'url not allowed on the configured scope: ftp://127.0.0.1/a.css' },
+    });
+  });
+
+  it('makes a client for each of two calls started together, and answers each through its own ids', async () => {
+    const pending = inPage(`
+      const [first, second] = await Promise.all([http({ cmd: 'createClient' }), http({ cmd: 'createClient' })]);
+      const slow = http({ cmd: 'httpRequest', client: first, options: { url: args[0] + '/hold/slow', method: 'GET', responseType: 2 } });
+      const order = [];
+      slow.then(() => order.push('slow'));
+      const fast = await http({ cmd: 'httpRequest', client: second, options: { url: args[0] + '/icons.css', method: 'GET', responseType: 2 } });
+      order.push('fast');
+      const slowReply = await slow;
+      return { distinct: first !== second, order, slow: slowReply.data, fast: fast.status };`, base);
+    while (!(await isHeld('slow'))) await sleep(20);
+    await sleep(300);
+    await release('slow');
+    assert.deepEqual(await pending, { distinct: true, order: ['fast', 'slow'], slow: 'released slow', fast: 200 });
+  });
+
+  it('only warns when a reply comes for a page that was reloaded meanwhile', async () => {
+    await driver.executeScript(`
+      window.__glyphlens.invoke('moduleCall', { moduleName: 'Http', message: { cmd: 'createClient' } }).then((client) =>
+        window.__glyphlens.invoke('moduleCall', { moduleName: 'Http', message: { cmd: 'httpRequest', client,
+          options: { url: arguments[0] + '/hold/late', method: 'GET', responseType: 2 } } }));`, base);
+    while (!(await isHeld('late'))) await sleep(20);
+    await driver.navigate().refresh();
+    await driver.wait(async () => driver.executeScript('return document.querySelector(".App") !== null'), 20000);
+    await driver.executeScript(`
+      window.warnings = [];
+      const warn = console.warn.bind(console);
+      console.warn = (...args) => { window.warnings.push(args.map(String).join(' ')); warn(...args); };
+      window.replyFunctionsBefore = Object.getOwnPropertyNames(window).filter((name) => /^_\\d+$/.test(name)).sort().join();`);
+    await release('late');
+    await driver.wait(async () => (await driver.executeScript('return window.warnings.length')) > 0, 5000);
+    const after = await driver.executeScript(`return {
+      warnings: window.warnings,
+      same: Object.getOwnPropertyNames(window).filter((name) => /^_\\d+$/.test(name)).sort().join() === window.replyFunctionsBefore,
+      page: document.querySelector('.App') !== null,
+    }`);
+    assert.equal(after.warnings.length, 1);
+    assert.match(after.warnings[0], /No reply function _\d+ in this page: this happens when the page is reloaded/);
+    assert.equal(after.same, true);
+    assert.equal(after.page, true);
+  });
+
+  it('exits 0 when the window closes while a request is still running', async () => {
+    await driver.executeScript(`
+      window.__glyphlens.invoke('moduleCall', { moduleName: 'Http', message: { cmd: 'createClient' } }).then((client) =>
+        window.__glyphlens.invoke('moduleCall', { moduleName: 'Http', message: { cmd: 'httpRequest', client,
+          options: { url: arguments[0] + '/hold/forever', method: 'GET', responseType: 2 } } }));`, base);
+    while (!(await isHeld('forever'))) await sleep(20);
+    const window = await findWindow(display, 'glyphlens');
+    const started = Date.now();
+    await x11Window(display, 'close', window.id);
+    while (!existsSync(exitCodeFile) && Date.now() - started < 10000) await sleep(50);
+    assert.equal(readFileSync(exitCodeFile, 'utf8').trim(), '0');
+    assert.ok(Date.now() - started < 5000, 'the process ended without waiting for the request');
+  });
+});
