@@ -31,7 +31,7 @@ std::string quoted(std::string_view text) {
 std::string describe(const nlohmann::json& value) {
     switch (value.type()) {
         case nlohmann::json::value_t::string:
-            return "string " + quoted(value.get_ref<const std::string&>());
+            return "string " + decode_fault::quoted(value.get_ref<const std::string&>());
         case nlohmann::json::value_t::number_unsigned:
         case nlohmann::json::value_t::number_integer:
             return "integer `" + value.dump() + "`";
