@@ -13,6 +13,11 @@ export default defineConfig({
     modulePreload: false,
     sourcemap: false,
     rolldownOptions: {
+      // antd marks its modules "use client" for React server components, which a page bundle
+      // has no use for; the warning for each of them would bury every other message.
+      onwarn(warning, warn) {
+        if (warning.code !== 'MODULE_LEVEL_DIRECTIVE') warn(warning);
+      },
       output: {
         entryFileNames: () => pageFileName('index.js'),
         chunkFileNames: (chunk) => pageFileName(`${chunk.name}.js`),

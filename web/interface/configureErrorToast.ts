@@ -1,0 +1,14 @@
+import { message } from 'antd';
+import { provideErrorToast } from '../reader/errorToast';
+
+/**
+ * Sets up the kit's toasts once at page start: 92 px from the top, in a layer inside the mount
+ * element, each standing the kit's 3 s, as many at once as arrive; showErrorToast then uses them.
+ */
+export function configureErrorToast(): void {
+  // Looked up when the first toast makes its layer, so the configuration may run before mounting.
+  message.config({ top: 92, getContainer: () => document.getElementById('root') as HTMLElement });
+  provideErrorToast((text) => {
+    void message.error(text);
+  });
+}
