@@ -1,0 +1,123 @@
+import { type ReplyDataType, shellFetch } from '../shell/http';
+import { showErrorToast } from './errorToast';
+import { readFileAsArrayBuffer, readFileAsDataUrl, readFileAsText } from './fileReading';
+import { createFontStyleText, type ParsedFont, parseFontFile } from './font';
+import { detectLinkKind } from './linkKind';
+import type { FontConfig, FontItem, LocalFile } from './records';
+import { parseScriptText } from './scriptText';
+import { parseStyleSheetText } from './styleSheetText';
+
+const textReply: ReplyDataType = 2;
+const binaryReply: ReplyDataType = 3;
+
+// Every read delivers exactly one record and never rejects: a failure shows its one fixed toast,
+// never the cause's own text, and then delivers a fresh empty record. Nothing is kept between
+// reads, so reads may overlap freely and each delivers when its own waits end.
+export class IconResourceReader {
+  /** Reads a picked file, chosen by its extension alone. */
+  async readFile(localFile: LocalFile): Promise<FontConfig> {
+    const { mime, file } = localFile;
+    if (mime === 'ttf' || mime === 'woff') return this.parseLocalFont(file);
+    if (mime === 'js') return this.parseLocalScript(file);
+    return this.createDefaultValue();
+  }
+
+  /** Reads an online link, chosen by detectLinkKind; the link is fetched exactly as typed. */
+  async readOnlineFile(link: string): Promise<FontConfig> {
+    switch (detectLinkKind(link)) {
+      case 'ttf':
+      case 'woff':
+        return this.parseOnlineFont(link);
+      case 'css':
+        return this.parseOnlineCss(link);
+      case 'svg':
+        return this.parseOnlineScript(link);
+      case 'unknown':
+        showErrorToast('不支持格式的在线资源');
+        return this.createDefaultValue();
+    }
+  }
+
+  createDefaultValue(): FontConfig {
+    return { mode: 'unknown', fonts: [], result: '' };
+  }
+
+  parseFontFile(bytes: Uint8Array): ParsedFont {
+    return parseFontFile(bytes);
+  }
+
+  parseScriptText(text: string): FontItem[] {
+    return parseScriptText(text);
+  }
+
+  async parseLocalFont(file: Blob): Promise<FontConfig> {
+    try {
+      // Both reads run side by side; the first to fail fails the read.
+      const [bytes, dataUrl] = await Promise.all([readFileAsArrayBuffer(file), readFileAsDataUrl(file)]);
+      const { fonts, fontFamily } = this.parseFontFile(new Uint8Array(bytes));
+      return { mode: 'ttf', fonts, result: createFontStyleText(fontFamily, dataUrl) };
+    } catch {
+      showErrorToast('加载字体文件失败');
+      return this.createDefaultValue();
+    }
+  }
+
+  async parseLocalScript(file: Blob): Promise<FontConfig> {
+    let text: string;
+    try {
+      text = await readFileAsText(file);
+    } catch {
+      showErrorToast('加载脚本文件失败');
+      return this.createDefaultValue();
+    }
+    return { mode: 'svg', fonts: this.parseScriptText(text), result: text };
+  }
+
+  /** The reply's body, whatever its status: a text, or with `bytes` the list of byte values. */
+  loadOnlineResource(link: string, bytes?: false): Promise<string>;
+  loadOnlineResource(link: string, bytes: true): Promise<number[]>;
+  async loadOnlineResource(link: string, bytes = false): Promise<string | number[]> {
+    const reply = await shellFetch<string | number[]>(link, { method: 'GET', responseType: bytes ? binaryReply : textReply });
+    return reply.data;
+  }
+
+  async parseOnlineCss(link: string): Promise<FontConfig> {
+    let text: string;
+    try {
+      text = await this.loadOnlineResource(link);
+    } catch {
+      showErrorToast('加载样式文件失败');
+      return this.createDefaultValue();
+    }
+    return { mode: 'css', fonts: parseStyleSheetText(text), result: text };
+  }
+
+  async parseOnlineFont(link: string): Promise<FontConfig> {
+    try {
+      const bytes = Uint8Array.from(await this.loadOnlineResource(link, true));
+      // A blob without a media type of its own, so that its data URL says application/octet-stream.
+      const blob = new Blob([bytes]);
+      const { fonts, fontFamily } = this.parseFontFile(bytes);
+      // Only a font that parsed gets its data URL.
+      const dataUrl = await readFileAsDataUrl(blob);
+      return { mode: 'ttf', fonts, result: createFontStyleText(fontFamily, dataUrl) };
+    } catch {
+      showErrorToast('加载字体文件失败');
+      return this.createDefaultValue();
+    }
+  }
+
+  async parseOnlineScript(link: string): Promise<FontConfig> {
+    let text: string;
+    try {
+      text = await this.loadOnlineResource(link);
+    } catch {
+      showErrorToast('加载脚本文件失败');
+      return this.createDefaultValue();
+    }
+    return { mode: 'svg', fonts: this.parseScriptText(text), result: text };
+  }
+}
+
+/** The page's one reader, made when its script starts. */
+export const iconResourceReader = new IconResourceReader();
