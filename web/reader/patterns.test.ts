@@ -65,3 +65,28 @@ describe('the symbol and style-sheet patterns', () => {
     expect(parse(text)).toHaveLength(1);
   });
 });
+
+describe('the style-sheet search, bounded at the last closed content value', () => {
+  // The pattern itself, run over the whole text, is the reference.
+  const reference = (text: string): [string, string][] =>
+    Array.from(text.matchAll(/\.([^:^ ]+):[\s\S]+?content: "\\([^"]+)";/gi), ([, name, code]) => [name as string, `&#${code as string};`]);
+
+  it('finds what the pattern finds over the whole text, on random texts of the pieces that matter', () => {
+    const pieces = ['.', ':', ' ', '^', '"', ';', '\\', 'a', 'B', '\n', '}', 'content: "\\', 'CONTENT: "\\', 'content: "', 'e600"', '";'];
+    let seed = 20240611;
+    const next = (): number => {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      return seed / 2147483648;
+    };
+    let withEntries = 0;
+    for (let round = 0; round < 2000; round++) {
+      const length = Math.floor(next() * 40);
+      const text = Array.from({ length }, () => pieces[Math.floor(next() * pieces.length)]).join('');
+      const expected = reference(text);
+      expect(pairs('style sheet', parseStyleSheetText(text)), JSON.stringify(text)).toEqual(expected);
+      if (expected.length > 0) withEntries++;
+    }
+    // Enough of them hold entries for the comparison to mean something.
+    expect(withEntries).toBeGreaterThan(50);
+  });
+});
