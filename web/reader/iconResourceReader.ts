@@ -10,6 +10,16 @@ import { parseStyleSheetText } from './styleSheetText';
 const textReply: ReplyDataType = 2;
 const binaryReply: ReplyDataType = 3;
 
+/** The text that `read` gives, or null once its failure has shown the toast `failureText`. */
+async function textOrToast(read: Promise<string>, failureText: string): Promise<string | null> {
+  try {
+    return await read;
+  } catch {
+    showErrorToast(failureText);
+    return null;
+  }
+}
+
 // Every read delivers exactly one record and never rejects: a failure shows its one fixed toast,
 // never the cause's own text, and then delivers a fresh empty record. Nothing is kept between
 // reads, so reads may overlap freely and each delivers when its own waits end.
@@ -63,14 +73,8 @@ export class IconResourceReader {
   }
 
   async parseLocalScript(file: Blob): Promise<FontConfig> {
-    let text: string;
-    try {
-      text = await readFileAsText(file);
-    } catch {
-      showErrorToast('加载脚本文件失败');
-      return this.createDefaultValue();
-    }
-    return { mode: 'svg', fonts: this.parseScriptText(text), result: text };
+    const text = await textOrToast(readFileAsText(file), '加载脚本文件失败');
+    return text === null ? this.createDefaultValue() : { mode: 'svg', fonts: this.parseScriptText(text), result: text };
   }
 
   /** The reply's body, whatever its status: a text, or with `bytes` the list of byte values. */
@@ -82,14 +86,8 @@ export class IconResourceReader {
   }
 
   async parseOnlineCss(link: string): Promise<FontConfig> {
-    let text: string;
-    try {
-      text = await this.loadOnlineResource(link);
-    } catch {
-      showErrorToast('加载样式文件失败');
-      return this.createDefaultValue();
-    }
-    return { mode: 'css', fonts: parseStyleSheetText(text), result: text };
+    const text = await textOrToast(this.loadOnlineResource(link), '加载样式文件失败');
+    return text === null ? this.createDefaultValue() : { mode: 'css', fonts: parseStyleSheetText(text), result: text };
   }
 
   async parseOnlineFont(link: string): Promise<FontConfig> {
@@ -108,14 +106,8 @@ export class IconResourceReader {
   }
 
   async parseOnlineScript(link: string): Promise<FontConfig> {
-    let text: string;
-    try {
-      text = await this.loadOnlineResource(link);
-    } catch {
-      showErrorToast('加载脚本文件失败');
-      return this.createDefaultValue();
-    }
-    return { mode: 'svg', fonts: this.parseScriptText(text), result: text };
+    const text = await textOrToast(this.loadOnlineResource(link), '加载脚本文件失败');
+    return text === null ? this.createDefaultValue() : { mode: 'svg', fonts: this.parseScriptText(text), result: text };
   }
 }
 
