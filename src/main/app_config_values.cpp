@@ -1,6 +1,13 @@
 #include "app_config_values.hpp"
 
+#include <array>
+
 namespace glyphlens {
+
+std::span<const std::string_view> storedHttpScope() {
+    static constexpr std::array<std::string_view, 2> texts{"http://**/", "https://**/"};
+    return texts;
+}
 
 AppConfig appConfig() {
     return AppConfig{
@@ -34,18 +41,29 @@ AppConfig appConfig() {
                 .skipTaskbar = false,
                 .theme = std::nullopt,
             },
-        .httpScope = {"http://**/", "https://**/"},
+        .httpScope = {},
         .contentSecurityPolicy = std::nullopt,
         .windowIcon = windowIconPixels(),
         .embeddedAssetTable = embeddedAssetTable(),
     };
 }
 
-std::expected<ShellRecord, Error> buildShellRecord(const AppConfig& config) {
+std::expected<ShellRecord, Error> buildShellRecord(const AppConfig& config,
+                                                  std::span<const std::string_view> httpScope) {
+    AppConfig built = config;
+    built.httpScope.clear();
+    for (const std::string_view text : httpScope) {
+        auto parsed = url::parseUrl(text);
+        if (!parsed) {
+            return std::unexpected(makeError("httpScope entry `" + std::string(text) +
+                                             "` is not a URL: " + std::string(url::describe(parsed.error()))));
+        }
+        built.httpScope.push_back(std::move(*parsed));
+    }
     auto version = parseSemanticVersion(config.productVersion);
     if (!version) return std::unexpected(version.error());
     return ShellRecord{
-        .config = config,
+        .config = std::move(built),
         .package =
             PackageInfo{
                 .name = config.productName,

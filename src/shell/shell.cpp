@@ -10,6 +10,7 @@
 #include "notification/notification_module.hpp"
 #include "runtime/main_thread.hpp"
 #include "runtime/worker_pool.hpp"
+#include "shell_services.hpp"
 
 #include <iostream>
 
@@ -54,6 +55,10 @@ std::expected<void, Error> runShellOn(const ShellRecord& record, Host& host) {
         return std::unexpected(makeError("the event loop can only be created on the main thread"));
     }
     if (auto started = host.startEventLoop(); !started) return started;
+
+    // Held for the whole run; the HTTP service reads its scope from here.
+    const auto services = prepareShellServices(record.config);
+    if (!services) return std::unexpected(services.error());
 
     auto dataFolder = prepareDataFolder(host.userDataFolder(), record.config.appIdentifier);
     if (!dataFolder) return std::unexpected(dataFolder.error());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <regex>
 
 namespace glyphlens {
@@ -13,8 +14,9 @@ TEST(AppConfig, HoldsTheCompiledInValues) {
     EXPECT_EQ(config.productVersion, "0.1.0");
     EXPECT_TRUE(std::regex_match(std::string(config.appIdentifier), std::regex("[a-z]+\\.[a-z]+\\.[a-z]+")))
         << config.appIdentifier;
-    EXPECT_EQ(config.httpScope[0], "http://**/");
-    EXPECT_EQ(config.httpScope[1], "https://**/");
+    EXPECT_EQ(storedHttpScope().size(), 2U);
+    EXPECT_EQ(storedHttpScope()[0], "http://**/");
+    EXPECT_EQ(storedHttpScope()[1], "https://**/");
     EXPECT_FALSE(config.contentSecurityPolicy.has_value());
     EXPECT_EQ(config.embeddedAssetTable.data(), embeddedAssetTable().data());
 }
@@ -91,6 +93,27 @@ TEST(ShellRecord, CarriesThePackageInformation) {
     EXPECT_EQ(record->package.version, (SemanticVersion{0, 1, 0, {}, {}}));
     EXPECT_EQ(record->package.authors, "you");
     EXPECT_EQ(record->routing, MessageRouting::brownfield);
+}
+
+TEST(ShellRecord, ParsesEachScopedUrlToItsOwnText) {
+    const auto record = buildShellRecord();
+    ASSERT_TRUE(record.has_value()) << record.error().message;
+    const auto& scope = record->config.httpScope;
+    ASSERT_EQ(scope.size(), 2U);
+    EXPECT_EQ(scope[0].scheme(), "http");
+    EXPECT_EQ(scope[1].scheme(), "https");
+    for (std::size_t i = 0; i < scope.size(); ++i) {
+        EXPECT_EQ(scope[i].hostname(), "**");
+        EXPECT_EQ(scope[i].pathname(), "/");
+        EXPECT_EQ(scope[i].href(), storedHttpScope()[i]);
+    }
+}
+
+TEST(ShellRecord, AScopedUrlThatDoesNotParseIsAFailureWithTheParseError) {
+    const std::array<std::string_view, 2> scope{"https://**/", "http://**:99999/"};
+    const auto record = buildShellRecord(appConfig(), scope);
+    ASSERT_FALSE(record.has_value());
+    EXPECT_EQ(record.error().message, "httpScope entry `http://**:99999/` is not a URL: invalid port number");
 }
 
 TEST(ShellRecord, AVersionThatDoesNotParseIsAFailureWithTheParseError) {

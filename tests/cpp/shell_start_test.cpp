@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <regex>
@@ -83,6 +84,18 @@ TEST_F(ShellStart, AnEventLoopThatCannotStartEndsTheStartAtOnce) {
     const auto started = runShellOn(*record, host);
     ASSERT_FALSE(started.has_value());
     EXPECT_EQ(started.error().message, "no display");
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"startEventLoop"}));
+}
+
+TEST_F(ShellStart, AScopedUrlThatIsNoGlobPatternEndsTheStartBeforeTheWindow) {
+    const std::array<std::string_view, 2> scope{"http://**/", "https://***/"};
+    auto built = buildShellRecord(appConfig(), scope);
+    ASSERT_TRUE(built.has_value()) << built.error().message;
+    host.userData = root;
+
+    const auto started = runShellOn(*built, host);
+    ASSERT_FALSE(started.has_value());
+    EXPECT_EQ(started.error().message, "scoped URL is not a valid glob pattern: `https://***/`");
     EXPECT_EQ(host.calls, (std::vector<std::string>{"startEventLoop"}));
 }
 

@@ -3,12 +3,13 @@
 #include "assets/embedded_asset_table.hpp"
 #include "config/semantic_version.hpp"
 #include "config/window_settings.hpp"
+#include "url/url.hpp"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace glyphlens {
 
@@ -22,8 +23,9 @@ struct AppConfig {
     std::string_view productVersion;
     std::string_view appIdentifier;
     WindowSettings mainWindow;
-    // Patterns of the addresses the page may fetch through the shell.
-    std::array<std::string_view, 2> httpScope;
+    // The addresses the page may fetch through the shell, as parsed URLs whose text the shell
+    // compiles into glob patterns at start. Filled by buildShellRecord from the stored texts.
+    std::vector<url::Url> httpScope;
     // No policy: page files go out without a Content-Security-Policy header, HTML unchanged.
     std::optional<std::string_view> contentSecurityPolicy;
     std::span<const std::uint8_t> windowIcon;
