@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace glyphlens::url {
 namespace {
@@ -71,9 +72,13 @@ std::u32string toNfc(std::u32string_view text) {
         }
         std::size_t end = start;
         while (end < decomposed.size() && combiningClass(decomposed[end]) != 0) ++end;
-        std::stable_sort(decomposed.begin() + static_cast<std::ptrdiff_t>(start),
-                         decomposed.begin() + static_cast<std::ptrdiff_t>(end),
-                         [](char32_t a, char32_t b) { return combiningClass(a) < combiningClass(b); });
+        // Sorting on (class, position) keeps equal classes in their order, as stability would.
+        std::vector<std::pair<std::uint8_t, std::size_t>> order;
+        order.reserve(end - start);
+        for (std::size_t i = start; i < end; ++i) order.emplace_back(combiningClass(decomposed[i]), i);
+        std::sort(order.begin(), order.end());
+        const std::u32string run = decomposed.substr(start, end - start);
+        for (std::size_t i = 0; i < order.size(); ++i) decomposed[start + i] = run[order[i].second - start];
         start = end;
     }
 
