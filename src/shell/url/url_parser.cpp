@@ -544,8 +544,9 @@ std::expected<Url, UrlParseError> parseAgainst(std::string_view input, const Url
     // No link comes near 4 GiB; refusing such a text before any copy keeps it from being
     // copied at all.
     if (input.size() > std::numeric_limits<std::uint32_t>::max()) return std::unexpected(UrlParseError::overflow);
-    std::string text = withoutIgnoredCodePoints(input);
-    if (!isValidUtf8(text)) text = toValidUtf8(text);
+    // The parser reads code points: bytes that are no UTF-8 become U+FFFD before anything is
+    // dropped, so that a tab inside a broken sequence does not join its halves.
+    std::string text = isValidUtf8(input) ? withoutIgnoredCodePoints(input) : withoutIgnoredCodePoints(toValidUtf8(input));
     return UrlParser(std::move(text), base).run();
 }
 
