@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
     for (const auto& entry : glyphlens::testing_support::readWebPlatformTestJson(
              glyphlens::testing_support::testdataFolder() / "url" / "urltestdata.json")) {
         if (!entry.is_object()) continue;
-        cases.push_back({entry["input"], entry["base"].is_null() ? std::nullopt
-                                                                : std::optional(entry["base"].get<std::string>())});
+        cases.push_back(
+            {entry["input"], entry["base"].is_null() ? std::nullopt : std::optional(entry["base"].get<std::string>())});
     }
     const std::size_t webPlatformCount = cases.size();
     for (auto& link : glyphlens::testing_support::generateLinks(4000, 20240611)) cases.push_back({std::move(link), {}});

@@ -49,7 +49,7 @@ AppConfig appConfig() {
 }
 
 std::expected<ShellRecord, Error> buildShellRecord(const AppConfig& config,
-                                                  std::span<const std::string_view> httpScope) {
+                                                   std::span<const std::string_view> httpScope) {
     AppConfig built = config;
     built.httpScope.clear();
     for (const std::string_view text : httpScope) {

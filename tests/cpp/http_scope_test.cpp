@@ -1,5 +1,5 @@
-#include "app_config_values.hpp"
 #include "scope/http_scope.hpp"
+#include "app_config_values.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@ namespace {
 // fails where the data has none. The empty domain cannot stand as a host in a URL's text, so it
 // goes to domainToAscii itself.
 TEST(IdnaWebPlatformTests, EveryHostBecomesTheDataSaysOrFails) {
-    const auto cases = testing_support::readWebPlatformTestJson(testing_support::testdataFolder() /
-                                                                "url" / "IdnaTestV2.json");
+    const auto cases =
+        testing_support::readWebPlatformTestJson(testing_support::testdataFolder() / "url" / "IdnaTestV2.json");
     std::size_t checked = 0;
     for (const auto& entry : cases) {
         if (!entry.is_object()) continue;  // comments

@@ -10,7 +10,9 @@
 namespace glyphlens::testing_support {
 
 // The shared test data folder; the build passes its path.
-inline std::filesystem::path testdataFolder() { return GLYPHLENS_TESTDATA_DIR; }
+inline std::filesystem::path testdataFolder() {
+    return GLYPHLENS_TESTDATA_DIR;
+}
 
 // Reads a JSON file of the web-platform-tests. Their inputs hold lone UTF-16 surrogates, which
 // a URL parser sees as U+FFFD (it takes scalar values); the JSON reader refuses them, so they

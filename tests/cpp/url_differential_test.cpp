@@ -98,9 +98,9 @@ TEST(UrlDifferential, AgreesWithNodeOnGeneratedLinks) {
             refusedByBoth += !ourHref;
             continue;
         }
-        const auto listed = std::find_if(std::begin(knownDifferences), std::end(knownDifferences), [&](const auto& known) {
-            return ours && verdicts[i] && known.applies(*ours, *verdicts[i]);
-        });
+        const auto listed =
+            std::find_if(std::begin(knownDifferences), std::end(knownDifferences),
+                         [&](const auto& known) { return ours && verdicts[i] && known.applies(*ours, *verdicts[i]); });
         if (listed != std::end(knownDifferences)) {
             ++listedCounts[listed->reason];
             continue;
@@ -109,7 +109,8 @@ TEST(UrlDifferential, AgreesWithNodeOnGeneratedLinks) {
                       << ourHref.value_or("(refused: " + std::string(describe(ours.error())) + ")") << ", Node's "
                       << verdicts[i].value_or("(refused)");
     }
-    for (const auto& [reason, count] : listedCounts) std::cout << "listed difference (" << count << "): " << reason << "\n";
+    for (const auto& [reason, count] : listedCounts)
+        std::cout << "listed difference (" << count << "): " << reason << "\n";
     // The set must exercise both answers.
     EXPECT_GT(refusedByBoth, 100U);
     EXPECT_LT(refusedByBoth, links.size() - 1000);

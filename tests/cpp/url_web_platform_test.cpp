@@ -10,8 +10,8 @@ namespace {
 // fails where it must, and otherwise the href and every part are those the data gives.
 // `searchParams` is the query's URLSearchParams form, not the parser's, and is not compared.
 TEST(UrlWebPlatformTests, EveryCaseParsesAsTheDataSays) {
-    const auto cases = testing_support::readWebPlatformTestJson(testing_support::testdataFolder() /
-                                                                "url" / "urltestdata.json");
+    const auto cases =
+        testing_support::readWebPlatformTestJson(testing_support::testdataFolder() / "url" / "urltestdata.json");
     std::size_t checked = 0;
     for (const auto& entry : cases) {
         if (!entry.is_object()) continue;  // comments

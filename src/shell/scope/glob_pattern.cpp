@@ -8,7 +8,9 @@
 namespace glyphlens::scope {
 namespace {
 
-bool isSeparator(char32_t c) { return c == '/' || c == '\\'; }
+bool isSeparator(char32_t c) {
+    return c == '/' || c == '\\';
+}
 
 // The list between the brackets: "a-z" is a range, anything else one character each.
 std::vector<std::pair<char32_t, char32_t>> parseBracketList(std::u32string_view list) {
@@ -74,9 +76,10 @@ std::expected<GlobPattern, GlobPatternError> GlobPattern::compile(std::string_vi
             const std::size_t close =
                 listStart < pattern.size() ? pattern.find(U']', listStart + 1) : std::u32string::npos;
             if (close == std::u32string::npos) return std::unexpected(GlobPatternError::invalidRange);
-            tokens.push_back(Token{.kind = negated ? Token::Kind::anyExcept : Token::Kind::anyWithin,
-                                   .character = 0,
-                                   .ranges = parseBracketList(std::u32string_view(pattern).substr(listStart, close - listStart))});
+            tokens.push_back(
+                Token{.kind = negated ? Token::Kind::anyExcept : Token::Kind::anyWithin,
+                      .character = 0,
+                      .ranges = parseBracketList(std::u32string_view(pattern).substr(listStart, close - listStart))});
             i = close + 1;
         } else {
             tokens.push_back(Token{.kind = Token::Kind::character, .character = c, .ranges = {}});

@@ -8,7 +8,8 @@ std::expected<HttpScope, Error> HttpScope::compile(std::span<const url::Url> ent
     HttpScope scope;
     for (const url::Url& entry : entries) {
         auto pattern = GlobPattern::compile(entry.href());
-        if (!pattern) return std::unexpected(makeError("scoped URL is not a valid glob pattern: `" + entry.href() + "`"));
+        if (!pattern)
+            return std::unexpected(makeError("scoped URL is not a valid glob pattern: `" + entry.href() + "`"));
         scope.patterns_.push_back(std::move(*pattern));
     }
     return scope;

@@ -9,7 +9,9 @@ namespace {
 
 using idna::BidiClass;
 
-BidiClass bidiClass(char32_t c) { return static_cast<BidiClass>(idna::propertyOf(idna::bidiClassRanges, c)); }
+BidiClass bidiClass(char32_t c) {
+    return static_cast<BidiClass>(idna::propertyOf(idna::bidiClassRanges, c));
+}
 
 bool isOneOf(BidiClass value, std::initializer_list<BidiClass> classes) {
     for (const BidiClass member : classes) {
@@ -43,8 +45,8 @@ bool satisfiesBidiRule(std::u32string_view label) {
         bool hasArabicNumber = false;
         for (const char32_t c : label) {
             const BidiClass cls = bidiClass(c);
-            if (!isOneOf(cls, {BidiClass::R, BidiClass::AL, BidiClass::AN, BidiClass::EN, BidiClass::ES,
-                               BidiClass::CS, BidiClass::ET, BidiClass::ON, BidiClass::BN, BidiClass::NSM})) {
+            if (!isOneOf(cls, {BidiClass::R, BidiClass::AL, BidiClass::AN, BidiClass::EN, BidiClass::ES, BidiClass::CS,
+                               BidiClass::ET, BidiClass::ON, BidiClass::BN, BidiClass::NSM})) {
                 return false;
             }
             hasEuropeanNumber |= cls == BidiClass::EN;

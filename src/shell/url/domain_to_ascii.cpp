@@ -18,7 +18,9 @@ constexpr char32_t zeroWidthNonJoiner = 0x200C;
 constexpr char32_t zeroWidthJoiner = 0x200D;
 constexpr std::uint8_t viramaCombiningClass = 9;
 
-char toLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char toLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool isAscii(std::u32string_view text) {
     return std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; });
@@ -47,8 +49,9 @@ std::vector<Text> splitOnDots(const Text& text) {
 
 const idna::MappingRange& mappingOf(char32_t c) {
     const auto& table = idna::mappingRanges;
-    const auto range = std::upper_bound(table.begin(), table.end(), c,
-                                        [](char32_t value, const idna::MappingRange& entry) { return value < entry.first; });
+    const auto range =
+        std::upper_bound(table.begin(), table.end(), c,
+                         [](char32_t value, const idna::MappingRange& entry) { return value < entry.first; });
     return *(range - 1);
 }
 
@@ -76,7 +79,9 @@ std::optional<std::u32string> mapCodePoints(std::u32string_view domain) {
     return mapped;
 }
 
-std::uint8_t combiningClass(char32_t c) { return idna::propertyOf(idna::combiningClassRanges, c); }
+std::uint8_t combiningClass(char32_t c) {
+    return idna::propertyOf(idna::combiningClassRanges, c);
+}
 idna::JoiningType joiningType(char32_t c) {
     return static_cast<idna::JoiningType>(idna::propertyOf(idna::joiningTypeRanges, c));
 }

@@ -19,7 +19,9 @@ constexpr char32_t vowelCount = 21;
 constexpr char32_t trailingCount = 28;
 constexpr char32_t syllableCount = leadingCount * vowelCount * trailingCount;
 
-std::uint8_t combiningClass(char32_t c) { return idna::propertyOf(idna::combiningClassRanges, c); }
+std::uint8_t combiningClass(char32_t c) {
+    return idna::propertyOf(idna::combiningClassRanges, c);
+}
 
 void appendDecomposition(std::u32string& out, char32_t c) {
     if (c >= hangulBase && c < hangulBase + syllableCount) {
@@ -30,8 +32,9 @@ void appendDecomposition(std::u32string& out, char32_t c) {
         return;
     }
     const auto& table = idna::decompositions;
-    const auto entry = std::lower_bound(table.begin(), table.end(), c,
-                                        [](const idna::Decomposition& d, char32_t value) { return d.codePoint < value; });
+    const auto entry =
+        std::lower_bound(table.begin(), table.end(), c,
+                         [](const idna::Decomposition& d, char32_t value) { return d.codePoint < value; });
     if (entry != table.end() && entry->codePoint == c) {
         out.append(idna::decompositionText.substr(entry->offset, entry->length));
     } else {

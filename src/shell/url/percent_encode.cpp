@@ -4,7 +4,9 @@ namespace glyphlens::url {
 
 bool inPercentEncodeSet(unsigned char byte, PercentEncodeSet set) {
     if (byte < 0x20 || byte > 0x7E) return true;
-    const auto in = [byte](std::string_view members) { return members.find(static_cast<char>(byte)) != std::string_view::npos; };
+    const auto in = [byte](std::string_view members) {
+        return members.find(static_cast<char>(byte)) != std::string_view::npos;
+    };
     switch (set) {
         case PercentEncodeSet::c0Control:
             return false;

@@ -25,7 +25,9 @@ std::uint32_t adapt(std::uint64_t delta, std::uint64_t pointCount, bool first) {
     return static_cast<std::uint32_t>(k + (base - tMin + 1) * delta / (delta + skew));
 }
 
-char digit(std::uint64_t value) { return static_cast<char>(value < 26 ? 'a' + value : '0' + (value - 26)); }
+char digit(std::uint64_t value) {
+    return static_cast<char>(value < 26 ? 'a' + value : '0' + (value - 26));
+}
 
 std::optional<std::uint64_t> valueOfDigit(char c) {
     if (c >= 'a' && c <= 'z') return c - 'a';

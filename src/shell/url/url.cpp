@@ -14,11 +14,17 @@ std::optional<std::uint16_t> defaultPort(std::string_view scheme) {
     return std::nullopt;
 }
 
-bool Url::isSpecial() const { return isSpecialScheme(scheme_); }
+bool Url::isSpecial() const {
+    return isSpecialScheme(scheme_);
+}
 
-std::string Url::hostname() const { return host_ ? host_->serialise() : std::string(); }
+std::string Url::hostname() const {
+    return host_ ? host_->serialise() : std::string();
+}
 
-std::optional<std::uint16_t> Url::portOrDefault() const { return port_ ? port_ : defaultPort(scheme_); }
+std::optional<std::uint16_t> Url::portOrDefault() const {
+    return port_ ? port_ : defaultPort(scheme_);
+}
 
 std::string Url::pathname() const {
     if (opaquePath_) return path_.front();
@@ -37,9 +43,13 @@ std::string Url::hostAndPort() const {
     return text;
 }
 
-std::string Url::search() const { return query_ && !query_->empty() ? "?" + *query_ : std::string(); }
+std::string Url::search() const {
+    return query_ && !query_->empty() ? "?" + *query_ : std::string();
+}
 
-std::string Url::hash() const { return fragment_ && !fragment_->empty() ? "#" + *fragment_ : std::string(); }
+std::string Url::hash() const {
+    return fragment_ && !fragment_->empty() ? "#" + *fragment_ : std::string();
+}
 
 std::string Url::origin() const {
     if (scheme_ == "blob") {

@@ -10,9 +10,15 @@ namespace {
 
 constexpr int endOfInput = -1;
 
-bool isAsciiAlpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isAsciiDigit(int c) { return c >= '0' && c <= '9'; }
-char toLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool isAsciiAlpha(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isAsciiDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+char toLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
     if (text.size() != lower.size()) return false;
@@ -22,7 +28,9 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
     return true;
 }
 
-bool isSingleDotSegment(std::string_view segment) { return segment == "." || equalsIgnoringCase(segment, "%2e"); }
+bool isSingleDotSegment(std::string_view segment) {
+    return segment == "." || equalsIgnoringCase(segment, "%2e");
+}
 
 bool isDoubleDotSegment(std::string_view segment) {
     return segment == ".." || equalsIgnoringCase(segment, ".%2e") || equalsIgnoringCase(segment, "%2e.") ||
@@ -33,7 +41,9 @@ bool isWindowsDriveLetter(std::string_view text) {
     return text.size() == 2 && isAsciiAlpha(text[0]) && (text[1] == ':' || text[1] == '|');
 }
 
-bool isNormalizedWindowsDriveLetter(std::string_view text) { return isWindowsDriveLetter(text) && text[1] == ':'; }
+bool isNormalizedWindowsDriveLetter(std::string_view text) {
+    return isWindowsDriveLetter(text) && text[1] == ':';
+}
 
 bool startsWithWindowsDriveLetter(std::string_view text) {
     if (text.size() < 2 || !isWindowsDriveLetter(text.substr(0, 2))) return false;
@@ -77,8 +87,8 @@ public:
     std::expected<Url, UrlParseError> run() {
         const auto size = static_cast<std::ptrdiff_t>(input_.size());
         for (pointer_ = 0;; ++pointer_) {
-            const int c = pointer_ < size ? static_cast<unsigned char>(input_[static_cast<std::size_t>(pointer_)])
-                                          : endOfInput;
+            const int c =
+                pointer_ < size ? static_cast<unsigned char>(input_[static_cast<std::size_t>(pointer_)]) : endOfInput;
             if (auto stepped = step(c); !stepped) return std::unexpected(stepped.error());
             if (pointer_ >= size) break;
         }
@@ -309,8 +319,8 @@ private:
                     passwordTokenSeen_ = true;
                     continue;
                 }
-                appendPercentEncoded(passwordTokenSeen_ ? url_.password_ : url_.username_,
-                                     std::string_view(&byte, 1), PercentEncodeSet::userinfo);
+                appendPercentEncoded(passwordTokenSeen_ ? url_.password_ : url_.username_, std::string_view(&byte, 1),
+                                     PercentEncodeSet::userinfo);
             }
             buffer_.clear();
         } else if (c == endOfInput || isSlash(c) || c == '?' || c == '#') {
@@ -546,13 +556,16 @@ std::expected<Url, UrlParseError> parseAgainst(std::string_view input, const Url
     if (input.size() > std::numeric_limits<std::uint32_t>::max()) return std::unexpected(UrlParseError::overflow);
     // The parser reads code points: bytes that are no UTF-8 become U+FFFD before anything is
     // dropped, so that a tab inside a broken sequence does not join its halves.
-    std::string text = isValidUtf8(input) ? withoutIgnoredCodePoints(input) : withoutIgnoredCodePoints(toValidUtf8(input));
+    std::string text =
+        isValidUtf8(input) ? withoutIgnoredCodePoints(input) : withoutIgnoredCodePoints(toValidUtf8(input));
     return UrlParser(std::move(text), base).run();
 }
 
 }  // namespace
 
-std::expected<Url, UrlParseError> parseUrl(std::string_view input) { return parseAgainst(input, nullptr); }
+std::expected<Url, UrlParseError> parseUrl(std::string_view input) {
+    return parseAgainst(input, nullptr);
+}
 
 std::expected<Url, UrlParseError> parseUrl(std::string_view input, const Url& base) {
     return parseAgainst(input, &base);
