@@ -1,6 +1,7 @@
 #include "url/domain_to_ascii.hpp"
 
 #include "text/code_points.hpp"
+#include "url/ascii.hpp"
 #include "url/bidi_rule.hpp"
 #include "url/idna_tables.hpp"
 #include "url/nfc.hpp"
@@ -18,10 +19,6 @@ constexpr char32_t zeroWidthNonJoiner = 0x200C;
 constexpr char32_t zeroWidthJoiner = 0x200D;
 constexpr std::uint8_t viramaCombiningClass = 9;
 
-char toLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool isAscii(std::u32string_view text) {
     return std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; });
 }
@@ -30,21 +27,6 @@ template <typename Text>
 bool startsWithAcePrefix(const Text& label) {
     return label.size() >= 4 && (label[0] == 'x' || label[0] == 'X') && (label[1] == 'n' || label[1] == 'N') &&
            label[2] == '-' && label[3] == '-';
-}
-
-template <typename Text>
-std::vector<Text> splitOnDots(const Text& text) {
-    std::vector<Text> labels;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t dot = text.find('.', start);
-        if (dot == Text::npos) {
-            labels.push_back(text.substr(start));
-            return labels;
-        }
-        labels.push_back(text.substr(start, dot - start));
-        start = dot + 1;
-    }
 }
 
 const idna::MappingRange& mappingOf(char32_t c) {
@@ -128,17 +110,18 @@ std::expected<std::string, std::monostate> domainToAscii(std::string_view domain
 
     // ASCII without A-labels maps to its lower case and is valid as it stands: the common case.
     if (isAscii(codePoints)) {
-        const auto labels = splitOnDots(std::string(domain));
-        if (std::none_of(labels.begin(), labels.end(), [](const std::string& l) { return startsWithAcePrefix(l); })) {
+        const auto labels = splitOnDots(domain);
+        if (std::none_of(labels.begin(), labels.end(), [](std::string_view l) { return startsWithAcePrefix(l); })) {
             std::string lower(domain);
-            std::transform(lower.begin(), lower.end(), lower.begin(), toLower);
+            std::transform(lower.begin(), lower.end(), lower.begin(), asciiLower);
             return lower;
         }
     }
 
     const auto mapped = mapCodePoints(codePoints);
     if (!mapped) return invalid;
-    const auto labels = splitOnDots(toNfc(*mapped));
+    const std::u32string normalized = toNfc(*mapped);
+    const auto labels = splitOnDots(std::u32string_view(normalized));
 
     // Each label's Unicode form, for the checks; A-labels are decoded.
     std::vector<std::u32string> unicodeLabels;
@@ -146,11 +129,11 @@ std::expected<std::string, std::monostate> domainToAscii(std::string_view domain
     for (const auto& label : labels) {
         if (!startsWithAcePrefix(label)) {
             if (!isValidLabel(label)) return invalid;
-            unicodeLabels.push_back(label);
+            unicodeLabels.emplace_back(label);
             continue;
         }
         if (!isAscii(label)) return invalid;
-        auto decoded = punycodeDecode(toUtf8(std::u32string_view(label).substr(4)));
+        auto decoded = punycodeDecode(toUtf8(label.substr(4)));
         if (!decoded || decoded->empty() || isAscii(*decoded) || !isValidLabel(*decoded)) return invalid;
         unicodeLabels.push_back(std::move(*decoded));
     }

@@ -1,5 +1,7 @@
 #include "url/ipv4_address.hpp"
 
+#include "url/ascii.hpp"
+
 #include <optional>
 #include <vector>
 
@@ -8,27 +10,6 @@ namespace {
 
 // Values beyond 2^32 only need to be known as too large.
 constexpr std::uint64_t tooLarge = std::uint64_t{1} << 40;
-
-std::vector<std::string_view> splitOnDots(std::string_view input) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t dot = input.find('.', start);
-        if (dot == std::string_view::npos) {
-            parts.push_back(input.substr(start));
-            return parts;
-        }
-        parts.push_back(input.substr(start, dot - start));
-        start = dot + 1;
-    }
-}
-
-int digitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;
-}
 
 std::optional<std::uint64_t> parseIpv4Number(std::string_view input) {
     if (input.empty()) return std::nullopt;
@@ -42,8 +23,8 @@ std::optional<std::uint64_t> parseIpv4Number(std::string_view input) {
     }
     std::uint64_t value = 0;
     for (const char c : input) {
-        const int digit = digitValue(c);
-        if (digit >= radix) return std::nullopt;
+        const int digit = hexDigitValue(c);
+        if (digit < 0 || digit >= radix) return std::nullopt;
         value = std::min(value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit), tooLarge);
     }
     return value;

@@ -1,16 +1,11 @@
 #include "url/ipv6_address.hpp"
 
+#include "url/ascii.hpp"
+
 #include <optional>
 
 namespace glyphlens::url {
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -43,8 +38,8 @@ std::expected<Ipv6Address, UrlParseError> parseIpv6Address(std::string_view inpu
         }
         unsigned value = 0;
         std::size_t length = 0;
-        while (length < 4 && p < input.size() && hexValue(input[p]) >= 0) {
-            value = value * 0x10 + static_cast<unsigned>(hexValue(input[p]));
+        while (length < 4 && p < input.size() && hexDigitValue(input[p]) >= 0) {
+            value = value * 0x10 + static_cast<unsigned>(hexDigitValue(input[p]));
             ++p;
             ++length;
         }

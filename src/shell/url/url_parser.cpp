@@ -1,4 +1,5 @@
 #include "text/utf8.hpp"
+#include "url/ascii.hpp"
 #include "url/percent_encode.hpp"
 #include "url/url.hpp"
 
@@ -16,14 +17,11 @@ bool isAsciiAlpha(int c) {
 bool isAsciiDigit(int c) {
     return c >= '0' && c <= '9';
 }
-char toLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
     if (text.size() != lower.size()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (toLower(text[i]) != lower[i]) return false;
+        if (asciiLower(text[i]) != lower[i]) return false;
     }
     return true;
 }
@@ -140,6 +138,20 @@ private:
         if (!path.empty()) path.pop_back();
     }
 
+    // "?" starts the query and "#" the fragment wherever the path may end; true when c did.
+    bool startsQueryOrFragment(int c) {
+        if (c == '?') {
+            url_.query_ = std::string();
+            state_ = State::query;
+        } else if (c == '#') {
+            url_.fragment_ = std::string();
+            state_ = State::fragment;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     void copyAuthorityFromBase() {
         url_.username_ = base_->username_;
         url_.password_ = base_->password_;
@@ -151,7 +163,7 @@ private:
         switch (state_) {
             case State::schemeStart:
                 if (isAsciiAlpha(c)) {
-                    buffer_.push_back(toLower(static_cast<char>(c)));
+                    buffer_.push_back(asciiLower(static_cast<char>(c)));
                     state_ = State::scheme;
                 } else {
                     state_ = State::noScheme;
@@ -161,7 +173,7 @@ private:
 
             case State::scheme:
                 if (isAsciiAlpha(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.') {
-                    buffer_.push_back(toLower(static_cast<char>(c)));
+                    buffer_.push_back(asciiLower(static_cast<char>(c)));
                 } else if (c == ':') {
                     url_.scheme_ = std::move(buffer_);
                     buffer_.clear();
@@ -231,13 +243,7 @@ private:
                     copyAuthorityFromBase();
                     url_.path_ = base_->path_;
                     url_.query_ = base_->query_;
-                    if (c == '?') {
-                        url_.query_ = std::string();
-                        state_ = State::query;
-                    } else if (c == '#') {
-                        url_.fragment_ = std::string();
-                        state_ = State::fragment;
-                    } else if (c != endOfInput) {
+                    if (!startsQueryOrFragment(c) && c != endOfInput) {
                         url_.query_.reset();
                         shortenPath();
                         state_ = State::path;
@@ -399,13 +405,7 @@ private:
             url_.host_ = base_->host_;
             url_.path_ = base_->path_;
             url_.query_ = base_->query_;
-            if (c == '?') {
-                url_.query_ = std::string();
-                state_ = State::query;
-            } else if (c == '#') {
-                url_.fragment_ = std::string();
-                state_ = State::fragment;
-            } else if (c != endOfInput) {
+            if (!startsQueryOrFragment(c) && c != endOfInput) {
                 url_.query_.reset();
                 if (!startsWithWindowsDriveLetter(fromPointer())) {
                     shortenPath();
@@ -466,13 +466,7 @@ private:
         if (special()) {
             state_ = State::path;
             if (c != '/' && c != '\\') --pointer_;
-        } else if (c == '?') {
-            url_.query_ = std::string();
-            state_ = State::query;
-        } else if (c == '#') {
-            url_.fragment_ = std::string();
-            state_ = State::fragment;
-        } else if (c != endOfInput) {
+        } else if (!startsQueryOrFragment(c) && c != endOfInput) {
             state_ = State::path;
             if (c != '/') --pointer_;
         }
@@ -491,13 +485,7 @@ private:
                 segments.push_back(std::move(buffer_));
             }
             buffer_.clear();
-            if (c == '?') {
-                url_.query_ = std::string();
-                state_ = State::query;
-            } else if (c == '#') {
-                url_.fragment_ = std::string();
-                state_ = State::fragment;
-            }
+            startsQueryOrFragment(c);
         } else {
             const char byte = static_cast<char>(c);
             appendPercentEncoded(buffer_, std::string_view(&byte, 1), PercentEncodeSet::path);
@@ -511,13 +499,7 @@ private:
             // fragment reads back as the same path.
             while (opaque.ends_with(' ')) opaque.pop_back();
         }
-        if (c == '?') {
-            url_.query_ = std::string();
-            state_ = State::query;
-        } else if (c == '#') {
-            url_.fragment_ = std::string();
-            state_ = State::fragment;
-        } else if (c != endOfInput) {
+        if (!startsQueryOrFragment(c) && c != endOfInput) {
             const char byte = static_cast<char>(c);
             appendPercentEncoded(opaque, std::string_view(&byte, 1), PercentEncodeSet::c0Control);
         }
