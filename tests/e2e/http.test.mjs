@@ -37,6 +37,15 @@ async function isHeld(name) {
   return held.has(name);
 }
 
+// Has the page ask for /hold/NAME through the shell, and returns once the server holds it.
+async function startHeldRequest(name) {
+  await driver.executeScript(`
+    window.__glyphlens.invoke('moduleCall', { moduleName: 'Http', message: { cmd: 'createClient' } }).then((client) =>
+      window.__glyphlens.invoke('moduleCall', { moduleName: 'Http', message: { cmd: 'httpRequest', client,
+        options: { url: arguments[0], method: 'GET', responseType: 2 } } }));`, `${base}/hold/${name}`);
+  while (!(await isHeld(name))) await sleep(20);
+}
+
 let display;
 let driver;
 let exitCodeFile;
@@ -110,11 +119,7 @@ describe('fetching through the shell', () => {
   });
 
   it('only warns when a reply comes for a page that was reloaded meanwhile', async () => {
-    await driver.executeScript(`
-      window.__glyphlens.invoke('moduleCall', { moduleName: 'Http', message: { cmd: 'createClient' } }).then((client) =>
-        window.__glyphlens.invoke('moduleCall', { moduleName: 'Http', message: { cmd: 'httpRequest', client,
-          options: { url: arguments[0] + '/hold/late', method: 'GET', responseType: 2 } } }));`, base);
-    while (!(await isHeld('late'))) await sleep(20);
+    await startHeldRequest('late');
     await driver.navigate().refresh();
     await driver.wait(async () => driver.executeScript('return document.querySelector(".App") !== null'), 20000);
     await driver.executeScript(`
@@ -136,11 +141,7 @@ describe('fetching through the shell', () => {
   });
 
   it('exits 0 when the window closes while a request is still running', async () => {
-    await driver.executeScript(`
-      window.__glyphlens.invoke('moduleCall', { moduleName: 'Http', message: { cmd: 'createClient' } }).then((client) =>
-        window.__glyphlens.invoke('moduleCall', { moduleName: 'Http', message: { cmd: 'httpRequest', client,
-          options: { url: arguments[0] + '/hold/forever', method: 'GET', responseType: 2 } } }));`, base);
-    while (!(await isHeld('forever'))) await sleep(20);
+    await startHeldRequest('forever');
     const window = await findWindow(display, 'glyphlens');
     const started = Date.now();
     await x11Window(display, 'close', window.id);
