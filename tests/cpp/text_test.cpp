@@ -55,5 +55,29 @@ TEST(ToValidUtf8, ReplacesEachMaximalInvalidSubpart) {
     for (const auto& c : cases) EXPECT_EQ(toValidUtf8(c.bytes), c.text);
 }
 
+TEST(FirstUtf8Fault, NamesTheIndexAndLengthOrAnIncompleteEnd) {
+    const struct {
+        std::string_view bytes;
+        std::string_view text;
+    } cases[] = {
+        {"", ""},
+        {"plain \xC3\xA9 \xF0\x9F\x98\x80", ""},
+        {"\x80", "invalid utf-8 sequence of 1 bytes from index 0"},
+        {"ab\x80" "cd", "invalid utf-8 sequence of 1 bytes from index 2"},
+        {"a\xC3(", "invalid utf-8 sequence of 1 bytes from index 1"},
+        {"\xE4\xB8x", "invalid utf-8 sequence of 2 bytes from index 0"},
+        {"\xF0\x9F\x98x", "invalid utf-8 sequence of 3 bytes from index 0"},
+        {"\xE0\x80\x80", "invalid utf-8 sequence of 1 bytes from index 0"},  // overlong
+        {"\xED\xA0\x80", "invalid utf-8 sequence of 1 bytes from index 0"},  // surrogate
+        {"\xFF\xC3", "invalid utf-8 sequence of 1 bytes from index 0"},
+        {"ok\xC3", "incomplete utf-8 byte sequence from index 2"},
+        {"\xF0\x9F\x98", "incomplete utf-8 byte sequence from index 0"},
+    };
+    for (const auto& c : cases) {
+        const auto fault = firstUtf8Fault(c.bytes);
+        EXPECT_EQ(fault ? describeUtf8Fault(*fault) : "", c.text) << testing::PrintToString(c.bytes);
+    }
+}
+
 }  // namespace
 }  // namespace glyphlens

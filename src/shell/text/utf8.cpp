@@ -8,11 +8,13 @@ namespace {
 constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
 
 // Length of the well-formed sequence that starts at `at`, or 0 with `invalidLength` set to the
-// number of bytes that form the maximal invalid subpart to replace.
-std::size_t wellFormedLength(std::string_view bytes, std::size_t at, std::size_t& invalidLength) {
+// number of bytes that form the maximal invalid subpart to replace and `truncated` telling whether
+// that subpart is a sequence cut short by the end of the bytes.
+std::size_t wellFormedLength(std::string_view bytes, std::size_t at, std::size_t& invalidLength, bool& truncated) {
     const auto byteAt = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
     const std::uint8_t lead = byteAt(at);
     invalidLength = 1;
+    truncated = false;
     if (lead < 0x80) {
         return 1;
     }
@@ -35,6 +37,7 @@ std::size_t wellFormedLength(std::string_view bytes, std::size_t at, std::size_t
     for (std::size_t i = 1; i <= needed; ++i) {
         if (at + i >= bytes.size()) {
             invalidLength = i;
+            truncated = true;
             return 0;
         }
         const std::uint8_t next = byteAt(at + i);
@@ -56,7 +59,8 @@ std::string toValidUtf8(std::string_view bytes) {
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::size_t invalidLength = 0;
-        if (const std::size_t length = wellFormedLength(bytes, at, invalidLength); length > 0) {
+        bool truncated = false;
+        if (const std::size_t length = wellFormedLength(bytes, at, invalidLength, truncated); length > 0) {
             text.append(bytes.substr(at, length));
             at += length;
         } else {
@@ -65,6 +69,27 @@ std::string toValidUtf8(std::string_view bytes) {
         }
     }
     return text;
+}
+
+std::optional<Utf8Fault> firstUtf8Fault(std::string_view bytes) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t invalidLength = 0;
+        bool truncated = false;
+        const std::size_t length = wellFormedLength(bytes, at, invalidLength, truncated);
+        if (length == 0) {
+            return Utf8Fault{.index = at,
+                             .invalidLength = truncated ? std::nullopt : std::optional<std::size_t>(invalidLength)};
+        }
+        at += length;
+    }
+    return std::nullopt;
+}
+
+std::string describeUtf8Fault(const Utf8Fault& fault) {
+    if (!fault.invalidLength) return "incomplete utf-8 byte sequence from index " + std::to_string(fault.index);
+    return "invalid utf-8 sequence of " + std::to_string(*fault.invalidLength) + " bytes from index " +
+           std::to_string(fault.index);
 }
 
 }  // namespace glyphlens

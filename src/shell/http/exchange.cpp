@@ -1,0 +1,352 @@
+#include "http/exchange.hpp"
+
+#include "http/curl_failure.hpp"
+#include "http/curl_handle.hpp"
+#include "http/http_transport.hpp"
+#include "http/proxy_environment.hpp"
+#include "http/reason_phrase.hpp"
+#include "http/response_head.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <string_view>
+
+namespace glyphlens::http {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The longest the driving loop sleeps without looking at the read time-out; a stop wakes it at once.
+constexpr auto longestWait = 1000ms;
+
+// The request headers that the shell sets itself, whatever the request gave: the connection is
+// never kept, the body's framing is the shell's, and only encodings it decodes are offered.
+constexpr std::array<std::string_view, 5> shellOwnedHeaders = {"connection", "accept-encoding", "content-length",
+                                                               "transfer-encoding", "expect"};
+
+using Unexpected = std::unexpected<ExchangeFailure>;
+
+Unexpected clientFailure(std::string text) {
+    return Unexpected(ExchangeFailure{.kind = ExchangeFailure::Kind::client, .text = std::move(text)});
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// The statuses whose response the caller follows, or fails on, without reading its body.
+bool isFollowedRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// What curl's callbacks share with the loop that drives the transfer. Callbacks never throw: they
+// record why they stopped the transfer here, and the loop turns that into the failure.
+struct Transfer {
+    CURL* easy = nullptr;
+    ResponseHead head;
+    std::string body;
+    std::optional<ExchangeFailure> failure;
+    bool outOfMemory = false;
+    bool endedAtHead = false;
+    int connectedSocket = -1;
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() {
+        if (connectedSocket >= 0) ::close(connectedSocket);
+    }
+};
+
+std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* user) noexcept {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::size_t length = size * count;
+    try {
+        switch (transfer.head.addLine({data, length})) {
+            case ResponseHead::Step::reading: return length;
+            case ResponseHead::Step::failed:
+                transfer.failure = clientFailure(transfer.head.failure()).error();
+                return 0;
+            case ResponseHead::Step::complete:
+                if (isFollowedRedirect(transfer.head.status())) {
+                    transfer.endedAtHead = true;
+                    return 0;
+                }
+                // A value that is not UTF-8 fails the request before any of the body is read.
+                if (auto fault = transfer.head.headerValueFault()) {
+                    transfer.failure = ExchangeFailure{.kind = ExchangeFailure::Kind::headerValue,
+                                                       .text = std::move(*fault)};
+                    return 0;
+                }
+                return length;
+        }
+    } catch (...) {
+        transfer.outOfMemory = true;
+    }
+    return 0;
+}
+
+std::size_t onBodyBytes(char* data, std::size_t size, std::size_t count, void* user) noexcept {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::size_t length = size * count;
+    try {
+        if (length > maxResponseBody - transfer.body.size()) {
+            transfer.failure = clientFailure("Io Error: the response body is larger than the limit of " +
+                                             std::to_string(maxResponseBody / (1024 * 1024)) + " MiB")
+                                   .error();
+            return 0;
+        }
+        if (transfer.body.empty()) {
+            curl_off_t declared = -1;
+            if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK &&
+                declared > 0) {
+                transfer.body.reserve(std::min(static_cast<std::size_t>(declared), maxResponseBody));
+            }
+        }
+        transfer.body.append(data, length);
+        return length;
+    } catch (...) {
+        transfer.outOfMemory = true;
+    }
+    return 0;
+}
+
+// curl makes its socket through this hook when the peer is already connected: it gets that socket.
+curl_socket_t openConnectedSocket(void* user, curlsocktype, curl_sockaddr*) noexcept {
+    auto& transfer = *static_cast<Transfer*>(user);
+    return std::exchange(transfer.connectedSocket, -1);
+}
+
+int alreadyConnected(void*, curl_socket_t, curlsocktype) noexcept { return CURL_SOCKOPT_ALREADY_CONNECTED; }
+
+class HeaderLines {
+public:
+    bool append(const std::string& line) {
+        curl_slist* const head = curl_slist_append(list_.get(), line.c_str());
+        if (!head) return false;
+        static_cast<void>(list_.release());
+        list_.reset(head);
+        return true;
+    }
+    [[nodiscard]] curl_slist* get() const { return list_.get(); }
+
+private:
+    CurlHeaderList list_;
+};
+
+// The header lines curl sends besides its own Host, Accept and User-Agent (which a request's own
+// header of that name replaces), and Accept-Encoding (from CURLOPT_ACCEPT_ENCODING).
+std::optional<HeaderLines> requestHeaderLines(const ExchangeRequest& request) {
+    std::vector<const std::pair<std::string, std::string>*> kept;
+    for (const auto& header : request.headers) {
+        std::erase_if(kept, [&](const auto* earlier) { return sameName(earlier->first, header.first); });
+        kept.push_back(&header);
+    }
+    HeaderLines lines;
+    bool hasContentType = false;
+    for (const auto* header : kept) {
+        const auto& [name, value] = *header;
+        if (std::ranges::any_of(shellOwnedHeaders, [&](std::string_view owned) { return sameName(owned, name); })) {
+            continue;
+        }
+        hasContentType = hasContentType || sameName(name, "content-type");
+        // "Name:" would tell curl to leave the header out; "Name;" sends it with an empty value.
+        if (!lines.append(value.empty() ? name + ";" : name + ": " + value)) return std::nullopt;
+    }
+    if (!lines.append("Connection: close") || !lines.append("Expect:")) return std::nullopt;
+    // curl would label a body as a form; a body's type is the caller's to give.
+    if (request.body && !hasContentType && !lines.append("Content-Type:")) return std::nullopt;
+    return lines;
+}
+
+long wholeMilliseconds(std::chrono::nanoseconds duration) {
+    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
+    return static_cast<long>(std::clamp<std::chrono::milliseconds::rep>(milliseconds, 1, LONG_MAX));
+}
+
+std::string readTimeoutText(std::chrono::nanoseconds readTimeout) {
+    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(readTimeout).count();
+    return "Io Error: read timed out: no data for " +
+           (milliseconds % 1000 == 0 ? std::to_string(milliseconds / 1000) + " s"
+                                     : std::to_string(milliseconds) + " ms");
+}
+
+// Bytes that have gone either way since the request started to be sent: the read time-out counts
+// from the last change.
+curl_off_t bytesMoved(CURL* easy) {
+    long headerBytes = 0;
+    curl_off_t bodyBytes = 0;
+    curl_off_t sentBytes = 0;
+    curl_easy_getinfo(easy, CURLINFO_HEADER_SIZE, &headerBytes);
+    curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &bodyBytes);
+    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sentBytes);
+    return headerBytes + bodyBytes + sentBytes;
+}
+
+bool requestUnderWay(CURL* easy) {
+    curl_off_t pretransfer = 0;
+    return curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer) == CURLE_OK && pretransfer > 0;
+}
+
+// Removes the easy handle from its multi handle before either is cleaned up.
+class Attachment {
+public:
+    Attachment(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy) {}
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+    ~Attachment() { curl_multi_remove_handle(multi_, easy_); }
+
+private:
+    CURLM* multi_;
+    CURL* easy_;
+};
+
+std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& request, std::stop_token stop,
+                                                     std::optional<int> connectedSocket, const ExchangeLimits& limits) {
+    Transfer transfer;
+    if (connectedSocket) transfer.connectedSocket = *connectedSocket;
+    if (request.method == "CONNECT") return clientFailure("CONNECT is not supported");
+
+    const auto headerLines = requestHeaderLines(request);
+    const std::optional<std::string> proxy =
+        connectedSocket ? std::nullopt : proxyFor(request.scheme, request.host);
+    const bool tunnelled = proxy && request.scheme == "https";
+
+    const CurlEasy easy(curl_easy_init());
+    const CurlMulti multi(curl_multi_init());
+    if (!headerLines || !easy || !multi) return clientFailure("Io Error: out of memory");
+    transfer.easy = easy.get();
+    CURL* const e = easy.get();
+
+    char errorText[CURL_ERROR_SIZE] = {};
+    CURLcode optionFailure = CURLE_OK;
+    const auto check = [&](CURLcode code) {
+        if (optionFailure == CURLE_OK) optionFailure = code;
+    };
+    check(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText));
+    check(curl_easy_setopt(e, CURLOPT_URL, request.url.c_str()));
+    check(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
+    check(curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
+    check(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
+    // Redirects are the caller's to follow, each on a connection of its own.
+    check(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
+    check(curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L));
+    check(curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L));
+    check(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, wholeMilliseconds(limits.connectTimeout)));
+    if (request.timeout) check(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, wholeMilliseconds(*request.timeout)));
+    check(curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate"));
+    check(curl_easy_setopt(e, CURLOPT_USERAGENT, defaultUserAgent().c_str()));
+    check(curl_easy_setopt(e, CURLOPT_HTTPHEADER, headerLines->get()));
+    check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
+    check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
+    // The proxy is the shell's choice alone: "" goes direct, and curl's own no_proxy reading is off.
+    check(curl_easy_setopt(e, CURLOPT_PROXY, proxy ? proxy->c_str() : ""));
+    check(curl_easy_setopt(e, CURLOPT_NOPROXY, ""));
+    check(curl_easy_setopt(e, CURLOPT_HTTPPROXYTUNNEL, tunnelled ? 1L : 0L));
+    check(curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L));
+    check(curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeaderLine));
+    check(curl_easy_setopt(e, CURLOPT_HEADERDATA, &transfer));
+    check(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBodyBytes));
+    check(curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer));
+    if (connectedSocket) {
+        check(curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, openConnectedSocket));
+        check(curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &transfer));
+        check(curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, alreadyConnected));
+    }
+    if (request.method == "HEAD") {
+        check(curl_easy_setopt(e, CURLOPT_NOBODY, 1L));
+    } else if (request.body) {
+        check(curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size())));
+        check(curl_easy_setopt(e, CURLOPT_POSTFIELDS, request.body->data()));
+        if (request.method != "POST") check(curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str()));
+    } else if (request.method != "GET") {
+        check(curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str()));
+    }
+    if (optionFailure != CURLE_OK) {
+        return clientFailure(clientError({.code = optionFailure, .errorText = errorText, .systemError = 0,
+                                          .connecting = false}));
+    }
+
+    if (const CURLMcode code = curl_multi_add_handle(multi.get(), e); code != CURLM_OK) {
+        return clientFailure(std::string("Io Error: ") + curl_multi_strerror(code));
+    }
+    const Attachment attachment(multi.get(), e);
+    const std::stop_callback wake(stop, [m = multi.get()] { curl_multi_wakeup(m); });
+
+    const std::chrono::nanoseconds readTimeout = request.timeout.value_or(limits.readTimeout);
+    std::optional<Clock::time_point> lastData;
+    curl_off_t lastMoved = -1;
+    for (;;) {
+        int running = 0;
+        if (const CURLMcode code = curl_multi_perform(multi.get(), &running); code != CURLM_OK) {
+            return clientFailure(std::string("Io Error: ") + curl_multi_strerror(code));
+        }
+        if (running == 0) break;
+        if (stop.stop_requested()) return clientFailure("Io Error: the request was cancelled");
+        const auto now = Clock::now();
+        if (requestUnderWay(e)) {
+            if (const curl_off_t moved = bytesMoved(e); moved != lastMoved) {
+                lastMoved = moved;
+                lastData = now;
+            } else if (now - *lastData >= readTimeout) {
+                return clientFailure(readTimeoutText(readTimeout));
+            }
+        }
+        const auto wait = lastData ? std::clamp(std::chrono::ceil<std::chrono::milliseconds>(
+                                                    readTimeout - (now - *lastData)),
+                                                1ms, std::chrono::milliseconds(longestWait))
+                                   : std::chrono::milliseconds(longestWait);
+        if (const CURLMcode code = curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
+            code != CURLM_OK) {
+            return clientFailure(std::string("Io Error: ") + curl_multi_strerror(code));
+        }
+    }
+    CURLcode result = CURLE_OK;
+    int queued = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+        if (message->msg == CURLMSG_DONE) result = message->data.result;
+    }
+
+    if (transfer.outOfMemory) return clientFailure("Io Error: out of memory");
+    if (transfer.failure) return Unexpected(std::move(*transfer.failure));
+    if (result != CURLE_OK && !transfer.endedAtHead) {
+        long connectStatus = 0;
+        curl_easy_getinfo(e, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
+        if (tunnelled && connectStatus != 0 && (connectStatus < 200 || connectStatus > 299)) {
+            return clientFailure("Proxy CONNECT error: " + std::to_string(connectStatus) + " " +
+                                 std::string(reasonPhrase(static_cast<int>(connectStatus))));
+        }
+        long systemError = 0;
+        curl_easy_getinfo(e, CURLINFO_OS_ERRNO, &systemError);
+        // Whether the connect time-out, not a shorter deadline, was the clock that ran out.
+        const bool connecting =
+            !requestUnderWay(e) && (!request.timeout || *request.timeout > limits.connectTimeout);
+        return clientFailure(clientError(
+            {.code = result, .errorText = errorText, .systemError = systemError, .connecting = connecting}));
+    }
+    if (!transfer.head.complete()) return clientFailure("InvalidResponse: invalid status line");
+    return ExchangeResponse{
+        .status = transfer.head.status(), .headers = transfer.head.takeHeaders(), .body = std::move(transfer.body)};
+}
+
+}  // namespace
+
+std::expected<ExchangeResponse, ExchangeFailure> exchange(const ExchangeRequest& request, std::stop_token stop,
+                                                          const ExchangeLimits& limits) {
+    return run(request, std::move(stop), std::nullopt, limits);
+}
+
+std::expected<ExchangeResponse, ExchangeFailure> exchangeOverSocket(const ExchangeRequest& request,
+                                                                    std::stop_token stop, int connectedSocket,
+                                                                    const ExchangeLimits& limits) {
+    return run(request, std::move(stop), connectedSocket, limits);
+}
+
+}  // namespace glyphlens::http

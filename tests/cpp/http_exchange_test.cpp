@@ -1,0 +1,217 @@
+#include "environment_guard.hpp"
+#include "http/exchange.hpp"
+#include "http/http_transport.hpp"
+#include "loopback_server.hpp"
+#include "tls_server.hpp"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <future>
+#include <variant>
+
+namespace glyphlens::http {
+namespace {
+
+using namespace std::chrono_literals;
+using glyphlens::testing::Answer;
+using glyphlens::testing::EnvironmentGuard;
+using glyphlens::testing::LoopbackServer;
+using glyphlens::testing::rawResponse;
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+constexpr std::string_view proxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy",
+                                               "HTTPS_PROXY", "no_proxy",   "NO_PROXY"};
+
+// zlib's deflate with the given window bits: 31 makes gzip, 15 the zlib format of "deflate".
+std::string compressed(std::string_view data, int windowBits) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+std::string chunked(std::string_view status, std::string_view headerLines, std::string_view chunks) {
+    return "HTTP/1.1 " + std::string(status) + "\r\n" + std::string(headerLines) +
+           "Transfer-Encoding: chunked\r\n\r\n" + std::string(chunks);
+}
+
+std::string hex(std::size_t value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%zx", value);
+    return text;
+}
+
+std::string withHeaderLines(std::size_t count) {
+    std::string response = "HTTP/1.1 200 OK\r\n";
+    for (std::size_t i = 1; i < count; ++i) response += "X-Line-" + std::to_string(i) + ": " + std::to_string(i) + "\r\n";
+    return response + "Content-Length: 0\r\n\r\n";
+}
+
+// Proxy variables from the machine must not send loopback requests elsewhere.
+class HttpExchange : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(initHttpTransport()); }
+    HttpExchange() {
+        for (const auto name : proxyVariables) environment.unset(std::string(name));
+    }
+
+    static ExchangeRequest get(const std::string& origin, std::string path = "/icons.css") {
+        return {.method = "GET", .url = origin + path, .scheme = origin.substr(0, origin.find(':')),
+                .host = "127.0.0.1", .headers = {}, .body = std::nullopt, .timeout = std::nullopt};
+    }
+
+    EnvironmentGuard environment;
+};
+
+// What one exchange should end in: a response (its headers checked when given) or a failure
+// whose text is exact or, where the system words it, begins with `text`.
+struct Expected {
+    int status = 0;
+    std::optional<Headers> headers{};
+    std::string body{};
+    std::optional<ExchangeFailure> failure{};
+    bool textIsPrefix = false;
+};
+
+Expected response(int status, std::optional<Headers> headers, std::string body) {
+    return {.status = status, .headers = std::move(headers), .body = std::move(body)};
+}
+Expected fails(std::string text, bool textIsPrefix = false) {
+    return {.failure = ExchangeFailure{ExchangeFailure::Kind::client, std::move(text)}, .textIsPrefix = textIsPrefix};
+}
+Expected headerValueFails(std::string text) {
+    return {.failure = ExchangeFailure{ExchangeFailure::Kind::headerValue, std::move(text)}};
+}
+
+void expectOutcome(const std::expected<ExchangeResponse, ExchangeFailure>& got, const Expected& expected) {
+    if (expected.failure) {
+        ASSERT_FALSE(got) << "status " << got->status << ", body " << got->body.substr(0, 200);
+        EXPECT_EQ(got.error().kind, expected.failure->kind) << got.error().text;
+        if (expected.textIsPrefix) {
+            EXPECT_TRUE(got.error().text.starts_with(expected.failure->text)) << got.error().text;
+        } else {
+            EXPECT_EQ(got.error().text, expected.failure->text);
+        }
+        return;
+    }
+    ASSERT_TRUE(got) << got.error().text;
+    EXPECT_EQ(got->status, expected.status);
+    if (expected.headers) {
+        EXPECT_EQ(got->headers, *expected.headers);
+    }
+    EXPECT_EQ(got->body.size(), expected.body.size());
+    EXPECT_TRUE(got->body == expected.body) << got->body.substr(0, 200);
+}
+
+TEST_F(HttpExchange, ReadsWhatThePeerAnswers) {
+    const std::string text = "@font-face { font-family: icons; }\n" + std::string(2000, 'x');
+    const std::string gzipped = compressed(text, 31);
+    const std::string big(maxResponseBody, 'b');
+    const struct {
+        std::string_view name;
+        Answer answer;
+        Expected expected;
+        std::optional<std::chrono::nanoseconds> timeout = std::nullopt;
+    } cases[] = {
+        {"status and headers in order, two set-cookie lines kept",
+         {rawResponse("201 Created", {"Content-Type: text/css", "Set-Cookie: a=1", "Set-Cookie: b=2"}, "made")},
+         response(201,
+                  Headers{{"content-type", "text/css"}, {"set-cookie", "a=1"}, {"set-cookie", "b=2"},
+                          {"content-length", "4"}},
+                  "made")},
+        {"spaces around names and values go, a tab stays, a name that is no token is skipped",
+         {"HTTP/1.1 200 OK\r\nX-Pad :  v  \r\nX-Tab:\tv\r\nBad Name: x\r\n(x): y\r\nX-Empty:\r\n"
+          "Content-Length: 0\r\n\r\n"},
+         response(200, Headers{{"x-pad", "v"}, {"x-tab", "\tv"}, {"x-empty", ""}, {"content-length", "0"}}, "")},
+        {"a 404 with HTML is an ordinary response",
+         {rawResponse("404 Not Found", {"Content-Type: text/html"}, "<h1>gone</h1>")},
+         response(404, Headers{{"content-type", "text/html"}, {"content-length", "13"}}, "<h1>gone</h1>")},
+        {"no reason phrase", {"HTTP/1.1 200\r\nContent-Length: 2\r\n\r\nok"}, response(200, std::nullopt, "ok")},
+        {"a lone 0x80 in a value fails even with status 200",
+         {rawResponse("200 OK", {"X-Ok: fine", "X-Bin: ab\x80", "X-Later: \xFF"}, "body")},
+         headerValueFails("invalid utf-8 sequence of 1 bytes from index 2")},
+        {"a value that ends inside a sequence",
+         {rawResponse("200 OK", {"X-Cut:  ab\xE4\xB8"}, "")},
+         headerValueFails("incomplete utf-8 byte sequence from index 2")},
+        {"a redirect ends at its head, unchecked, its body unread",
+         {"HTTP/1.1 302 Found\r\nLocation: /next\r\nX-Bin: \x80\r\nContent-Length: 5\r\n\r\nabcde"},
+         response(302, Headers{{"location", "/next"}, {"x-bin", "\x80"}, {"content-length", "5"}}, "")},
+        {"300 is no redirect to follow: its body is read",
+         {rawResponse("300 Multiple Choices", {}, "pick")}, response(300, std::nullopt, "pick")},
+        {"gzip", {rawResponse("200 OK", {"Content-Encoding: gzip"}, gzipped)}, response(200, std::nullopt, text)},
+        {"deflate", {rawResponse("200 OK", {"Content-Encoding: deflate"}, compressed(text, 15))},
+         response(200, std::nullopt, text)},
+        {"chunked, with an extension and a trailer",
+         {chunked("200 OK", "", "5\r\nhello\r\n6;ext=1\r\n world\r\n0\r\nX-Trailer: t\r\n\r\n")},
+         response(200, Headers{{"transfer-encoding", "chunked"}}, "hello world")},
+        {"gzip in chunks",
+         {chunked("200 OK", "Content-Encoding: gzip\r\n",
+                  [&] {
+                      const auto half = gzipped.size() / 2;
+                      return hex(half) + "\r\n" + gzipped.substr(0, half) + "\r\n" + hex(gzipped.size() - half) +
+                             "\r\n" + gzipped.substr(half) + "\r\n0\r\n\r\n";
+                  }())},
+         response(200, std::nullopt, text)},
+        {"204 has no body", {"HTTP/1.1 204 No Content\r\n\r\n"}, response(204, Headers{}, "")},
+        {"an empty body", {rawResponse("200 OK", {}, "")}, response(200, Headers{{"content-length", "0"}}, "")},
+        {"a body without length runs to the close", {"HTTP/1.1 200 OK\r\n\r\nuntil close"},
+         response(200, Headers{}, "until close")},
+        {"an interim 103 is passed over",
+         {"HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\n" + rawResponse("200 OK", {}, "ok")},
+         response(200, Headers{{"content-length", "2"}}, "ok")},
+        {"a body of exactly the limit", {rawResponse("200 OK", {}, big)}, response(200, std::nullopt, big)},
+        {"100 header lines", {withHeaderLines(100)}, response(200, std::nullopt, "")},
+        {"101 header lines", {withHeaderLines(101)}, fails("InvalidResponse: invalid header")},
+        {"a header line without a colon", {"HTTP/1.1 200 OK\r\nX-A: 1\r\nno colon here\r\n\r\n"},
+         fails("InvalidResponse: invalid header")},
+        {"a folded continuation line", {"HTTP/1.1 200 OK\r\nX-A: 1\r\n  folded\r\n\r\n"},
+         fails("InvalidResponse: invalid header")},
+        {"a control byte in a value", {rawResponse("200 OK", {"X-C: a\x01z"}, "")},
+         fails("Http Error: failed to parse header value")},
+        {"a NUL in a value", {rawResponse("200 OK", {std::string("X-N: a\0z", 8)}, "")},
+         fails("Http Error: failed to parse header value")},
+        {"a status line without a code", {"HTTP/1.1\r\n\r\n"}, fails("InvalidResponse: invalid status line")},
+        {"not HTTP at all", {"SSH-2.0-OpenSSH_9.2\r\n\r\n"}, fails("InvalidResponse: invalid status line")},
+        {"a code of four digits", {"HTTP/1.1 2000 OK\r\n\r\n"}, fails("InvalidResponse: invalid status code")},
+        {"a code that is no number", {"HTTP/1.1 2x0 OK\r\n\r\n"}, fails("InvalidResponse: invalid status code")},
+        {"a code below 100", {"HTTP/1.1 099 Low\r\n\r\n"}, fails("InvalidResponse: invalid status code")},
+        {"nothing at all", {""}, fails("InvalidResponse: invalid status line")},
+        {"a chunk size that is no number", {chunked("200 OK", "", "zz\r\nhello\r\n0\r\n\r\n")},
+         fails("InvalidResponse: invalid chunk size")},
+        {"a chunk not followed by its line end", {chunked("200 OK", "", "5\r\nhelloXX0\r\n\r\n")},
+         fails("InvalidResponse: invalid chunk")},
+        {"an invalid content length", {"HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n"},
+         fails("InvalidResponse: invalid content length")},
+        {"a body shorter than its length", {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"},
+         fails("Io Error: ", true)},
+        {"a gzip body that is not gzip", {rawResponse("200 OK", {"Content-Encoding: gzip"}, "plain")},
+         fails("Io Error: ", true)},
+        {"a body past the limit", {rawResponse("200 OK", {}, big + "!")},
+         fails("Io Error: the response body is larger than the limit of 64 MiB")},
+        {"a body past the limit without a length",
+         {"HTTP/1.1 200 OK\r\n\r\n" + big + "!"},
+         fails("Io Error: the response body is larger than the limit of 64 MiB")},
+        {"no answer within the deadline", {.holdOpen = true}, fails("Io Error: ", true), 300ms},
+        {"part of the body, then silence past the deadline",
+         {.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", .holdOpen = true}, fails("Io Error: ", true), 300ms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server(c.answer);
+        auto request = get(server.origin());
+        request.timeout = c.timeout;
+        expectOutcome(exchange(request, {}), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace glyphlens::http
