@@ -213,5 +213,187 @@ TEST_F(HttpExchange, ReadsWhatThePeerAnswers) {
     }
 }
 
+// A request as it arrived: its request line, its header lines split at the first colon, its body.
+struct ReceivedRequest {
+    std::string requestLine;
+    Headers headers;
+    std::string body;
+
+    explicit ReceivedRequest(const std::string& raw) {
+        const auto headEnd = raw.find("\r\n\r\n");
+        body = headEnd == std::string::npos ? "" : raw.substr(headEnd + 4);
+        std::string_view head = std::string_view(raw).substr(0, headEnd);
+        for (bool first = true; !head.empty(); first = false) {
+            const auto end = head.find("\r\n");
+            const std::string_view line = head.substr(0, end);
+            head.remove_prefix(end == std::string_view::npos ? head.size() : end + 2);
+            if (first) {
+                requestLine = line;
+                continue;
+            }
+            const auto colon = line.find(':');
+            std::string name(line.substr(0, colon));
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            std::string_view value = colon == std::string_view::npos ? "" : line.substr(colon + 1);
+            if (value.starts_with(' ')) value.remove_prefix(1);
+            headers.emplace_back(std::move(name), value);
+        }
+    }
+
+    [[nodiscard]] std::vector<std::string> values(std::string_view name) const {
+        std::vector<std::string> found;
+        for (const auto& [headerName, value] : headers) {
+            if (headerName == name) found.push_back(value);
+        }
+        return found;
+    }
+};
+
+TEST_F(HttpExchange, SendsTheRequestWithTheShellsOwnHeaders) {
+    using Values = std::vector<std::string>;
+    const std::string largeBody(2 * 1024 * 1024, 'z');
+    const struct {
+        std::string_view name;
+        std::string method;
+        Headers headers;
+        std::optional<std::string> body;
+        std::string requestLine;
+        // Each name with every value it must arrive with; no value: it must not arrive at all.
+        std::vector<std::pair<std::string, Values>> expected;
+    } cases[] = {
+        {"a plain GET carries the shell's defaults and no body headers",
+         "GET",
+         {},
+         std::nullopt,
+         "GET /icons.css?v=1 HTTP/1.1",
+         {{"connection", {"close"}},
+          {"accept-encoding", {"gzip, deflate"}},
+          {"accept", {"*/*"}},
+          {"user-agent", {defaultUserAgent()}},
+          {"content-length", {}},
+          {"transfer-encoding", {}},
+          {"expect", {}},
+          {"content-type", {}}}},
+        {"accept and user-agent given replace the defaults; connection and accept-encoding given do not",
+         "GET",
+         {{"Accept", "text/css"},
+          {"User-Agent", "probe/1.0"},
+          {"Connection", "keep-alive"},
+          {"Accept-Encoding", "br"},
+          {"X-Twice", "1"},
+          {"x-twice", "2"},
+          {"X-Empty", ""}},
+         std::nullopt,
+         "GET /icons.css?v=1 HTTP/1.1",
+         {{"accept", {"text/css"}},
+          {"user-agent", {"probe/1.0"}},
+          {"connection", {"close"}},
+          {"accept-encoding", {"gzip, deflate"}},
+          {"x-twice", {"2"}},
+          {"x-empty", {""}}}},
+        {"a body carries its length and no type of curl's choosing",
+         "POST",
+         {},
+         "a=1&b=2",
+         "POST /icons.css?v=1 HTTP/1.1",
+         {{"content-length", {"7"}}, {"content-type", {}}, {"expect", {}}, {"transfer-encoding", {}}}},
+        {"an empty body still carries its length", "POST", {}, "", "POST /icons.css?v=1 HTTP/1.1",
+         {{"content-length", {"0"}}}},
+        {"the body's framing is the shell's, its type the caller's",
+         "PUT",
+         {{"Content-Length", "999"}, {"Transfer-Encoding", "chunked"}, {"Content-Type", "text/plain"}},
+         "abc",
+         "PUT /icons.css?v=1 HTTP/1.1",
+         {{"content-length", {"3"}}, {"transfer-encoding", {}}, {"content-type", {"text/plain"}}}},
+        {"a large body is sent at once, without waiting for 100 Continue", "POST", {}, largeBody,
+         "POST /icons.css?v=1 HTTP/1.1", {{"content-length", {std::to_string(largeBody.size())}}, {"expect", {}}}},
+        {"a method without a body", "DELETE", {}, std::nullopt, "DELETE /icons.css?v=1 HTTP/1.1",
+         {{"content-length", {}}}},
+        {"a method of the caller's own", "PROPFIND", {}, std::nullopt, "PROPFIND /icons.css?v=1 HTTP/1.1", {}},
+        {"HEAD", "HEAD", {}, std::nullopt, "HEAD /icons.css?v=1 HTTP/1.1", {{"content-length", {}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server(Answer{rawResponse("200 OK", {}, c.method == "HEAD" ? "" : "ok")});
+        auto request = get(server.origin(), "/icons.css?v=1");
+        request.method = c.method;
+        request.headers = c.headers;
+        request.body = c.body;
+        const auto got = exchange(request, {});
+        ASSERT_TRUE(got) << got.error().text;
+        ASSERT_EQ(server.requests().size(), 1u);
+        const ReceivedRequest received(server.requests().front());
+        EXPECT_EQ(received.requestLine, c.requestLine);
+        EXPECT_EQ(received.values("host"), Values{"127.0.0.1:" + std::to_string(server.port())});
+        for (const auto& [name, values] : c.expected) EXPECT_EQ(received.values(name), values) << name;
+        EXPECT_TRUE(received.body == c.body.value_or("")) << received.body.size();
+    }
+}
+
+TEST_F(HttpExchange, RefusesConnectWithoutConnecting) {
+    LoopbackServer server(Answer{rawResponse("200 OK", {}, "")});
+    auto request = get(server.origin());
+    request.method = "CONNECT";
+    expectOutcome(exchange(request, {}), fails("CONNECT is not supported"));
+    EXPECT_EQ(server.connectionCount(), 0u);
+}
+
+TEST_F(HttpExchange, GivesTheSystemsTextWhenTheConnectionIsRefused) {
+    std::string origin;
+    {
+        const LoopbackServer closed(Answer{});
+        origin = closed.origin();
+    }
+    expectOutcome(exchange(get(origin), {}), fails("Io Error: Connection refused"));
+}
+
+TEST_F(HttpExchange, FailsAfterTheReadTimeOutWithoutData) {
+    // The shortened read time-out stands for the shell's 30 s; a steady trickle never trips it.
+    const ExchangeLimits limits{.readTimeout = 400ms};
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n";
+    const struct {
+        std::string_view name;
+        Answer answer;
+        Expected expected;
+    } cases[] = {
+        {"silence before the head", {.holdOpen = true}, fails("Io Error: read timed out: no data for 400 ms")},
+        {"silence inside the body", {.bytes = head + "abc", .holdOpen = true},
+         fails("Io Error: read timed out: no data for 400 ms")},
+        {"slow but never silent for long",
+         {.bytes = head + "0123456789", .pieceSize = 5, .pieceDelay = 150ms},
+         response(200, std::nullopt, "0123456789")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server(c.answer);
+        const auto started = std::chrono::steady_clock::now();
+        expectOutcome(exchange(get(server.origin()), {}, limits), c.expected);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    }
+}
+
+TEST_F(HttpExchange, StopsAtOnceWhenTheShellStops) {
+    LoopbackServer server(Answer{.holdOpen = true});
+    std::stop_source stop;
+    auto pending = std::async(std::launch::async, [&] { return exchange(get(server.origin()), stop.get_token()); });
+    std::this_thread::sleep_for(100ms);
+    const auto stopped = std::chrono::steady_clock::now();
+    stop.request_stop();
+    ASSERT_EQ(pending.wait_for(5s), std::future_status::ready);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 500ms);
+    expectOutcome(pending.get(), fails("Io Error: the request was cancelled"));
+}
+
+TEST_F(HttpExchange, RefusesACertificateThatNoTrustedAuthoritySigned) {
+    const glyphlens::testing::SelfSignedTlsServer server(rawResponse("200 OK", {}, "secret"));
+    auto request = get(server.origin());
+    const auto got = exchange(request, {});
+    expectOutcome(got, fails("Tls Error: ", true));
+    if (!got) {
+        EXPECT_NE(got.error().text.find("certificate"), std::string::npos) << got.error().text;
+    }
+    EXPECT_EQ(server.connectionCount(), 1u);
+}
+
 }  // namespace
 }  // namespace glyphlens::http

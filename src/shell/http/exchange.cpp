@@ -6,7 +6,9 @@
 #include "http/proxy_environment.hpp"
 #include "http/reason_phrase.hpp"
 #include "http/response_head.hpp"
+#include "http/socket_idle.hpp"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,9 +57,10 @@ struct Transfer {
     std::optional<ExchangeFailure> failure;
     bool outOfMemory = false;
     bool endedAtHead = false;
-    int connectedSocket = -1;
+    int connectedSocket = -1;        // the peer's socket, when it is connected already
+    std::vector<int> openSockets;    // what curl has opened and not closed yet
 
-    Transfer() = default;
+    Transfer() { openSockets.reserve(8); }
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer() {
@@ -118,10 +121,27 @@ std::size_t onBodyBytes(char* data, std::size_t size, std::size_t count, void* u
     return 0;
 }
 
-// curl makes its socket through this hook when the peer is already connected: it gets that socket.
-curl_socket_t openConnectedSocket(void* user, curlsocktype, curl_sockaddr*) noexcept {
+// curl's sockets are made here so that the read time-out can ask the kernel about them; when the
+// peer is connected already, curl gets that socket instead.
+curl_socket_t openSocket(void* user, curlsocktype, curl_sockaddr* address) noexcept {
     auto& transfer = *static_cast<Transfer*>(user);
-    return std::exchange(transfer.connectedSocket, -1);
+    const int socket = transfer.connectedSocket >= 0
+                           ? std::exchange(transfer.connectedSocket, -1)
+                           : ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (socket < 0) return CURL_SOCKET_BAD;
+    try {
+        transfer.openSockets.push_back(socket);
+    } catch (...) {
+        ::close(socket);
+        return CURL_SOCKET_BAD;
+    }
+    return socket;
+}
+
+int closeSocket(void* user, curl_socket_t socket) noexcept {
+    auto& transfer = *static_cast<Transfer*>(user);
+    std::erase(transfer.openSockets, socket);
+    return ::close(socket);
 }
 
 int alreadyConnected(void*, curl_socket_t, curlsocktype) noexcept { return CURL_SOCKOPT_ALREADY_CONNECTED; }
@@ -178,17 +198,30 @@ std::string readTimeoutText(std::chrono::nanoseconds readTimeout) {
                                      : std::to_string(milliseconds) + " ms");
 }
 
-// Bytes that have gone either way since the request started to be sent: the read time-out counts
-// from the last change.
-curl_off_t bytesMoved(CURL* easy) {
-    long headerBytes = 0;
-    curl_off_t bodyBytes = 0;
-    curl_off_t sentBytes = 0;
-    curl_easy_getinfo(easy, CURLINFO_HEADER_SIZE, &headerBytes);
-    curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &bodyBytes);
-    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sentBytes);
-    return headerBytes + bodyBytes + sentBytes;
-}
+// When data last went by on the transfer's connection, once the request is on its way: what curl
+// counts (whole header lines, body and sent bytes) and, finer, what the kernel saw on the socket.
+class LastData {
+public:
+    Clock::time_point update(CURL* easy, std::span<const int> sockets, Clock::time_point now) {
+        long headerBytes = 0;
+        curl_off_t bodyBytes = 0;
+        curl_off_t sentBytes = 0;
+        curl_easy_getinfo(easy, CURLINFO_HEADER_SIZE, &headerBytes);
+        curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &bodyBytes);
+        curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sentBytes);
+        if (const curl_off_t moved = headerBytes + bodyBytes + sentBytes; !seen_ || moved != moved_) {
+            seen_ = now;
+            moved_ = moved;
+        }
+        Clock::time_point last = *seen_;
+        if (const auto idle = socketIdleTime(sockets)) last = std::max(last, now - *idle);
+        return last;
+    }
+
+private:
+    std::optional<Clock::time_point> seen_;
+    curl_off_t moved_ = 0;
+};
 
 bool requestUnderWay(CURL* easy) {
     curl_off_t pretransfer = 0;
@@ -255,11 +288,11 @@ std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& requ
     check(curl_easy_setopt(e, CURLOPT_HEADERDATA, &transfer));
     check(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBodyBytes));
     check(curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer));
-    if (connectedSocket) {
-        check(curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, openConnectedSocket));
-        check(curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &transfer));
-        check(curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, alreadyConnected));
-    }
+    check(curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, openSocket));
+    check(curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &transfer));
+    check(curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, closeSocket));
+    check(curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, &transfer));
+    if (connectedSocket) check(curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, alreadyConnected));
     if (request.method == "HEAD") {
         check(curl_easy_setopt(e, CURLOPT_NOBODY, 1L));
     } else if (request.body) {
@@ -281,8 +314,8 @@ std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& requ
     const std::stop_callback wake(stop, [m = multi.get()] { curl_multi_wakeup(m); });
 
     const std::chrono::nanoseconds readTimeout = request.timeout.value_or(limits.readTimeout);
-    std::optional<Clock::time_point> lastData;
-    curl_off_t lastMoved = -1;
+    LastData lastData;
+    std::optional<Clock::time_point> dataAt;
     for (;;) {
         int running = 0;
         if (const CURLMcode code = curl_multi_perform(multi.get(), &running); code != CURLM_OK) {
@@ -292,17 +325,12 @@ std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& requ
         if (stop.stop_requested()) return clientFailure("Io Error: the request was cancelled");
         const auto now = Clock::now();
         if (requestUnderWay(e)) {
-            if (const curl_off_t moved = bytesMoved(e); moved != lastMoved) {
-                lastMoved = moved;
-                lastData = now;
-            } else if (now - *lastData >= readTimeout) {
-                return clientFailure(readTimeoutText(readTimeout));
-            }
+            dataAt = lastData.update(e, transfer.openSockets, now);
+            if (now - *dataAt >= readTimeout) return clientFailure(readTimeoutText(readTimeout));
         }
-        const auto wait = lastData ? std::clamp(std::chrono::ceil<std::chrono::milliseconds>(
-                                                    readTimeout - (now - *lastData)),
-                                                1ms, std::chrono::milliseconds(longestWait))
-                                   : std::chrono::milliseconds(longestWait);
+        const auto wait = dataAt ? std::clamp(std::chrono::ceil<std::chrono::milliseconds>(readTimeout - (now - *dataAt)),
+                                              1ms, std::chrono::milliseconds(longestWait))
+                                 : std::chrono::milliseconds(longestWait);
         if (const CURLMcode code = curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
             code != CURLM_OK) {
             return clientFailure(std::string("Io Error: ") + curl_multi_strerror(code));
