@@ -254,7 +254,11 @@ std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& requ
 
     const CurlEasy easy(curl_easy_init());
     const CurlMulti multi(curl_multi_init());
-    if (!headerLines || !easy || !multi) return clientFailure("Io Error: out of memory");
+    // curl would ask a proxy to keep the connection open.
+    HeaderLines proxyHeaderLines;
+    if (!headerLines || !proxyHeaderLines.append("Proxy-Connection:") || !easy || !multi) {
+        return clientFailure("Io Error: out of memory");
+    }
     transfer.easy = easy.get();
     CURL* const e = easy.get();
 
@@ -283,6 +287,8 @@ std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& requ
     check(curl_easy_setopt(e, CURLOPT_PROXY, proxy ? proxy->c_str() : ""));
     check(curl_easy_setopt(e, CURLOPT_NOPROXY, ""));
     check(curl_easy_setopt(e, CURLOPT_HTTPPROXYTUNNEL, tunnelled ? 1L : 0L));
+    check(curl_easy_setopt(e, CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE)));
+    check(curl_easy_setopt(e, CURLOPT_PROXYHEADER, proxyHeaderLines.get()));
     check(curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L));
     check(curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeaderLine));
     check(curl_easy_setopt(e, CURLOPT_HEADERDATA, &transfer));
