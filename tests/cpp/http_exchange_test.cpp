@@ -2,6 +2,7 @@
 #include "http/exchange.hpp"
 #include "http/http_transport.hpp"
 #include "loopback_server.hpp"
+#include "text/ascii_case.hpp"
 #include "tls_server.hpp"
 
 #include <gtest/gtest.h>
@@ -232,8 +233,7 @@ struct ReceivedRequest {
                 continue;
             }
             const auto colon = line.find(':');
-            std::string name(line.substr(0, colon));
-            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            std::string name = lowerAscii(line.substr(0, colon));
             std::string_view value = colon == std::string_view::npos ? "" : line.substr(colon + 1);
             if (value.starts_with(' ')) value.remove_prefix(1);
             headers.emplace_back(std::move(name), value);
@@ -345,6 +345,32 @@ TEST_F(HttpExchange, GivesTheSystemsTextWhenTheConnectionIsRefused) {
         origin = closed.origin();
     }
     expectOutcome(exchange(get(origin), {}), fails("Io Error: Connection refused"));
+}
+
+TEST_F(HttpExchange, NamesAConnectTimeOut) {
+    // A listener that never accepts, its queue filled: the kernel ignores further handshakes.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 2; ++i) {
+        const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        fillers.push_back(filler);
+    }
+    std::this_thread::sleep_for(50ms);
+    const auto request = get("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    const auto started = std::chrono::steady_clock::now();
+    expectOutcome(exchange(request, {}, ExchangeLimits{.connectTimeout = 300ms}),
+                  fails("Io Error: connection timed out"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    for (const int filler : fillers) ::close(filler);
+    ::close(listener);
 }
 
 TEST_F(HttpExchange, FailsAfterTheReadTimeOutWithoutData) {

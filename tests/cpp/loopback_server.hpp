@@ -4,6 +4,8 @@
 // a thread of its own, and a scripted HTTP server on it that records every raw request and
 // answers it with the bytes a test gives, at once, slowly, or never.
 
+#include "text/ascii_case.hpp"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -60,8 +62,7 @@ inline std::string readRequest(int fd) {
         const auto headEnd = request.find("\r\n\r\n");
         if (headEnd == std::string::npos) continue;
         wanted = headEnd + 4;
-        std::string lowerHead = request.substr(0, headEnd);
-        for (char& c : lowerHead) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        const std::string lowerHead = lowerAscii(std::string_view(request).substr(0, headEnd));
         if (const auto at = lowerHead.find("\r\ncontent-length:"); at != std::string::npos) {
             wanted += std::stoul(lowerHead.substr(at + 17));
         }

@@ -4,6 +4,7 @@
 // client that verifies the chain can trust it.
 
 #include "loopback_server.hpp"
+#include "release_with.hpp"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -15,17 +16,10 @@
 
 namespace glyphlens::testing {
 
-template <auto Release>
-struct OpenSslRelease {
-    template <typename T>
-    void operator()(T* handle) const {
-        Release(handle);
-    }
-};
-using SslContext = std::unique_ptr<SSL_CTX, OpenSslRelease<SSL_CTX_free>>;
-using Ssl = std::unique_ptr<SSL, OpenSslRelease<SSL_free>>;
-using PrivateKey = std::unique_ptr<EVP_PKEY, OpenSslRelease<EVP_PKEY_free>>;
-using Certificate = std::unique_ptr<X509, OpenSslRelease<X509_free>>;
+using SslContext = std::unique_ptr<SSL_CTX, ReleaseWith<SSL_CTX_free>>;
+using Ssl = std::unique_ptr<SSL, ReleaseWith<SSL_free>>;
+using PrivateKey = std::unique_ptr<EVP_PKEY, ReleaseWith<EVP_PKEY_free>>;
+using Certificate = std::unique_ptr<X509, ReleaseWith<X509_free>>;
 
 // A context holding a new P-256 key and a certificate for CN=127.0.0.1 signed by that key.
 inline SslContext selfSignedContext() {

@@ -7,6 +7,7 @@
 #include "http/reason_phrase.hpp"
 #include "http/response_head.hpp"
 #include "http/socket_idle.hpp"
+#include "text/ascii_case.hpp"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,13 +35,6 @@ using Unexpected = std::unexpected<ExchangeFailure>;
 
 Unexpected clientFailure(std::string text) {
     return Unexpected(ExchangeFailure{.kind = ExchangeFailure::Kind::client, .text = std::move(text)});
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
 }
 
 // The statuses whose response the caller follows, or fails on, without reading its body.
@@ -166,17 +160,17 @@ private:
 std::optional<HeaderLines> requestHeaderLines(const ExchangeRequest& request) {
     std::vector<const std::pair<std::string, std::string>*> kept;
     for (const auto& header : request.headers) {
-        std::erase_if(kept, [&](const auto* earlier) { return sameName(earlier->first, header.first); });
+        std::erase_if(kept, [&](const auto* earlier) { return equalIgnoringAsciiCase(earlier->first, header.first); });
         kept.push_back(&header);
     }
     HeaderLines lines;
     bool hasContentType = false;
     for (const auto* header : kept) {
         const auto& [name, value] = *header;
-        if (std::ranges::any_of(shellOwnedHeaders, [&](std::string_view owned) { return sameName(owned, name); })) {
+        if (std::ranges::any_of(shellOwnedHeaders, [&](std::string_view owned) { return equalIgnoringAsciiCase(owned, name); })) {
             continue;
         }
-        hasContentType = hasContentType || sameName(name, "content-type");
+        hasContentType = hasContentType || equalIgnoringAsciiCase(name, "content-type");
         // "Name:" would tell curl to leave the header out; "Name;" sends it with an empty value.
         if (!lines.append(value.empty() ? name + ";" : name + ": " + value)) return std::nullopt;
     }

@@ -1,17 +1,11 @@
 #include "http/proxy_environment.hpp"
 
+#include "text/ascii_case.hpp"
+
 #include <cstdlib>
 
 namespace glyphlens::http {
 namespace {
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = lowerAscii(c);
-    return lower;
-}
 
 std::string_view trimmed(std::string_view text) {
     constexpr std::string_view blanks = " \t\r\n";
@@ -26,9 +20,8 @@ std::optional<std::string> variable(const EnvironmentLookup& lookup, const char*
 }
 
 bool isHttpProxyUrl(std::string_view value) {
-    const std::string lower = lowerAscii(value);
     for (const std::string_view prefix : {"http://", "https://"}) {
-        if (lower.starts_with(prefix) && lower.size() > prefix.size()) return true;
+        if (value.size() > prefix.size() && equalIgnoringAsciiCase(value.substr(0, prefix.size()), prefix)) return true;
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #include "http/response_head.hpp"
 
 #include "http/http_method.hpp"
+#include "text/ascii_case.hpp"
 #include "text/utf8.hpp"
 
 namespace glyphlens::http {
@@ -17,14 +18,6 @@ std::string_view trimmedSpaces(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string lowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
 }
 
 }  // namespace
