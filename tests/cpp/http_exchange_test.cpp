@@ -22,7 +22,7 @@ using glyphlens::testing::LoopbackServer;
 using glyphlens::testing::rawResponse;
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
-constexpr std::string_view proxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy",
+constexpr std::string_view proxyVariables[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
                                                "HTTPS_PROXY", "no_proxy",   "NO_PROXY"};
 
 // zlib's deflate with the given window bits: 31 makes gzip, 15 the zlib format of "deflate".
@@ -53,7 +53,8 @@ std::string hex(std::size_t value) {
 
 std::string withHeaderLines(std::size_t count) {
     std::string response = "HTTP/1.1 200 OK\r\n";
-    for (std::size_t i = 1; i < count; ++i) response += "X-Line-" + std::to_string(i) + ": " + std::to_string(i) + "\r\n";
+    for (std::size_t i = 1; i < count; ++i)
+        response += "X-Line-" + std::to_string(i) + ": " + std::to_string(i) + "\r\n";
     return response + "Content-Length: 0\r\n\r\n";
 }
 
@@ -66,8 +67,13 @@ protected:
     }
 
     static ExchangeRequest get(const std::string& origin, std::string path = "/icons.css") {
-        return {.method = "GET", .url = origin + path, .scheme = origin.substr(0, origin.find(':')),
-                .host = "127.0.0.1", .headers = {}, .body = std::nullopt, .timeout = std::nullopt};
+        return {.method = "GET",
+                .url = origin + path,
+                .scheme = origin.substr(0, origin.find(':')),
+                .host = "127.0.0.1",
+                .headers = {},
+                .body = std::nullopt,
+                .timeout = std::nullopt};
     }
 
     EnvironmentGuard environment;
@@ -125,10 +131,11 @@ TEST_F(HttpExchange, ReadsWhatThePeerAnswers) {
     } cases[] = {
         {"status and headers in order, two set-cookie lines kept",
          {rawResponse("201 Created", {"Content-Type: text/css", "Set-Cookie: a=1", "Set-Cookie: b=2"}, "made")},
-         response(201,
-                  Headers{{"content-type", "text/css"}, {"set-cookie", "a=1"}, {"set-cookie", "b=2"},
-                          {"content-length", "4"}},
-                  "made")},
+         response(
+             201,
+             Headers{
+                 {"content-type", "text/css"}, {"set-cookie", "a=1"}, {"set-cookie", "b=2"}, {"content-length", "4"}},
+             "made")},
         {"spaces around names and values go, a tab stays, a name that is no token is skipped",
          {"HTTP/1.1 200 OK\r\nX-Pad :  v  \r\nX-Tab:\tv\r\nBad Name: x\r\n(x): y\r\nX-Empty:\r\n"
           "Content-Length: 0\r\n\r\n"},
@@ -147,9 +154,11 @@ TEST_F(HttpExchange, ReadsWhatThePeerAnswers) {
          {"HTTP/1.1 302 Found\r\nLocation: /next\r\nX-Bin: \x80\r\nContent-Length: 5\r\n\r\nabcde"},
          response(302, Headers{{"location", "/next"}, {"x-bin", "\x80"}, {"content-length", "5"}}, "")},
         {"300 is no redirect to follow: its body is read",
-         {rawResponse("300 Multiple Choices", {}, "pick")}, response(300, std::nullopt, "pick")},
+         {rawResponse("300 Multiple Choices", {}, "pick")},
+         response(300, std::nullopt, "pick")},
         {"gzip", {rawResponse("200 OK", {"Content-Encoding: gzip"}, gzipped)}, response(200, std::nullopt, text)},
-        {"deflate", {rawResponse("200 OK", {"Content-Encoding: deflate"}, compressed(text, 15))},
+        {"deflate",
+         {rawResponse("200 OK", {"Content-Encoding: deflate"}, compressed(text, 15))},
          response(200, std::nullopt, text)},
         {"chunked, with an extension and a trailer",
          {chunked("200 OK", "", "5\r\nhello\r\n6;ext=1\r\n world\r\n0\r\nX-Trailer: t\r\n\r\n")},
@@ -164,7 +173,8 @@ TEST_F(HttpExchange, ReadsWhatThePeerAnswers) {
          response(200, std::nullopt, text)},
         {"204 has no body", {"HTTP/1.1 204 No Content\r\n\r\n"}, response(204, Headers{}, "")},
         {"an empty body", {rawResponse("200 OK", {}, "")}, response(200, Headers{{"content-length", "0"}}, "")},
-        {"a body without length runs to the close", {"HTTP/1.1 200 OK\r\n\r\nuntil close"},
+        {"a body without length runs to the close",
+         {"HTTP/1.1 200 OK\r\n\r\nuntil close"},
          response(200, Headers{}, "until close")},
         {"an interim 103 is passed over",
          {"HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\n" + rawResponse("200 OK", {}, "ok")},
@@ -172,13 +182,17 @@ TEST_F(HttpExchange, ReadsWhatThePeerAnswers) {
         {"a body of exactly the limit", {rawResponse("200 OK", {}, big)}, response(200, std::nullopt, big)},
         {"100 header lines", {withHeaderLines(100)}, response(200, std::nullopt, "")},
         {"101 header lines", {withHeaderLines(101)}, fails("InvalidResponse: invalid header")},
-        {"a header line without a colon", {"HTTP/1.1 200 OK\r\nX-A: 1\r\nno colon here\r\n\r\n"},
+        {"a header line without a colon",
+         {"HTTP/1.1 200 OK\r\nX-A: 1\r\nno colon here\r\n\r\n"},
          fails("InvalidResponse: invalid header")},
-        {"a folded continuation line", {"HTTP/1.1 200 OK\r\nX-A: 1\r\n  folded\r\n\r\n"},
+        {"a folded continuation line",
+         {"HTTP/1.1 200 OK\r\nX-A: 1\r\n  folded\r\n\r\n"},
          fails("InvalidResponse: invalid header")},
-        {"a control byte in a value", {rawResponse("200 OK", {"X-C: a\x01z"}, "")},
+        {"a control byte in a value",
+         {rawResponse("200 OK", {"X-C: a\x01z"}, "")},
          fails("Http Error: failed to parse header value")},
-        {"a NUL in a value", {rawResponse("200 OK", {std::string("X-N: a\0z", 8)}, "")},
+        {"a NUL in a value",
+         {rawResponse("200 OK", {std::string("X-N: a\0z", 8)}, "")},
          fails("Http Error: failed to parse header value")},
         {"a status line without a code", {"HTTP/1.1\r\n\r\n"}, fails("InvalidResponse: invalid status line")},
         {"not HTTP at all", {"SSH-2.0-OpenSSH_9.2\r\n\r\n"}, fails("InvalidResponse: invalid status line")},
@@ -186,24 +200,32 @@ TEST_F(HttpExchange, ReadsWhatThePeerAnswers) {
         {"a code that is no number", {"HTTP/1.1 2x0 OK\r\n\r\n"}, fails("InvalidResponse: invalid status code")},
         {"a code below 100", {"HTTP/1.1 099 Low\r\n\r\n"}, fails("InvalidResponse: invalid status code")},
         {"nothing at all", {""}, fails("InvalidResponse: invalid status line")},
-        {"a chunk size that is no number", {chunked("200 OK", "", "zz\r\nhello\r\n0\r\n\r\n")},
+        {"a chunk size that is no number",
+         {chunked("200 OK", "", "zz\r\nhello\r\n0\r\n\r\n")},
          fails("InvalidResponse: invalid chunk size")},
-        {"a chunk not followed by its line end", {chunked("200 OK", "", "5\r\nhelloXX0\r\n\r\n")},
+        {"a chunk not followed by its line end",
+         {chunked("200 OK", "", "5\r\nhelloXX0\r\n\r\n")},
          fails("InvalidResponse: invalid chunk")},
-        {"an invalid content length", {"HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n"},
+        {"an invalid content length",
+         {"HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n"},
          fails("InvalidResponse: invalid content length")},
-        {"a body shorter than its length", {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"},
+        {"a body shorter than its length",
+         {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"},
          fails("Io Error: ", true)},
-        {"a gzip body that is not gzip", {rawResponse("200 OK", {"Content-Encoding: gzip"}, "plain")},
+        {"a gzip body that is not gzip",
+         {rawResponse("200 OK", {"Content-Encoding: gzip"}, "plain")},
          fails("Io Error: ", true)},
-        {"a body past the limit", {rawResponse("200 OK", {}, big + "!")},
+        {"a body past the limit",
+         {rawResponse("200 OK", {}, big + "!")},
          fails("Io Error: the response body is larger than the limit of 64 MiB")},
         {"a body past the limit without a length",
          {"HTTP/1.1 200 OK\r\n\r\n" + big + "!"},
          fails("Io Error: the response body is larger than the limit of 64 MiB")},
         {"no answer within the deadline", {.holdOpen = true}, fails("Io Error: ", true), 300ms},
         {"part of the body, then silence past the deadline",
-         {.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", .holdOpen = true}, fails("Io Error: ", true), 300ms},
+         {.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", .holdOpen = true},
+         fails("Io Error: ", true),
+         300ms},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,7 +319,11 @@ TEST_F(HttpExchange, SendsTheRequestWithTheShellsOwnHeaders) {
          "a=1&b=2",
          "POST /icons.css?v=1 HTTP/1.1",
          {{"content-length", {"7"}}, {"content-type", {}}, {"expect", {}}, {"transfer-encoding", {}}}},
-        {"an empty body still carries its length", "POST", {}, "", "POST /icons.css?v=1 HTTP/1.1",
+        {"an empty body still carries its length",
+         "POST",
+         {},
+         "",
+         "POST /icons.css?v=1 HTTP/1.1",
          {{"content-length", {"0"}}}},
         {"the body's framing is the shell's, its type the caller's",
          "PUT",
@@ -305,9 +331,17 @@ TEST_F(HttpExchange, SendsTheRequestWithTheShellsOwnHeaders) {
          "abc",
          "PUT /icons.css?v=1 HTTP/1.1",
          {{"content-length", {"3"}}, {"transfer-encoding", {}}, {"content-type", {"text/plain"}}}},
-        {"a large body is sent at once, without waiting for 100 Continue", "POST", {}, largeBody,
-         "POST /icons.css?v=1 HTTP/1.1", {{"content-length", {std::to_string(largeBody.size())}}, {"expect", {}}}},
-        {"a method without a body", "DELETE", {}, std::nullopt, "DELETE /icons.css?v=1 HTTP/1.1",
+        {"a large body is sent at once, without waiting for 100 Continue",
+         "POST",
+         {},
+         largeBody,
+         "POST /icons.css?v=1 HTTP/1.1",
+         {{"content-length", {std::to_string(largeBody.size())}}, {"expect", {}}}},
+        {"a method without a body",
+         "DELETE",
+         {},
+         std::nullopt,
+         "DELETE /icons.css?v=1 HTTP/1.1",
          {{"content-length", {}}}},
         {"a method of the caller's own", "PROPFIND", {}, std::nullopt, "PROPFIND /icons.css?v=1 HTTP/1.1", {}},
         {"HEAD", "HEAD", {}, std::nullopt, "HEAD /icons.css?v=1 HTTP/1.1", {{"content-length", {}}}},
@@ -383,7 +417,8 @@ TEST_F(HttpExchange, FailsAfterTheReadTimeOutWithoutData) {
         Expected expected;
     } cases[] = {
         {"silence before the head", {.holdOpen = true}, fails("Io Error: read timed out: no data for 400 ms")},
-        {"silence inside the body", {.bytes = head + "abc", .holdOpen = true},
+        {"silence inside the body",
+         {.bytes = head + "abc", .holdOpen = true},
          fails("Io Error: read timed out: no data for 400 ms")},
         {"slow but never silent for long",
          {.bytes = head + "0123456789", .pieceSize = 5, .pieceDelay = 150ms},

@@ -163,11 +163,11 @@ private:
 
 // How a scripted server answers one request.
 struct Answer {
-    std::string bytes{};                    // written as they are
-    std::chrono::milliseconds delay{0};     // before the first byte
-    std::size_t pieceSize = 0;              // when not 0, the bytes go out in pieces of this size...
+    std::string bytes{};                      // written as they are
+    std::chrono::milliseconds delay{0};       // before the first byte
+    std::size_t pieceSize = 0;                // when not 0, the bytes go out in pieces of this size...
     std::chrono::milliseconds pieceDelay{0};  // ...with this pause before each piece after the first
-    bool holdOpen = false;                  // after writing, wait for the peer to close (or the test to end)
+    bool holdOpen = false;                    // after writing, wait for the peer to close (or the test to end)
 };
 
 // An HTTP server on 127.0.0.1 that reads each request on its connection, records it raw, and

@@ -11,8 +11,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
-#include <memory>
 #include <sys/time.h>
+#include <memory>
 
 namespace glyphlens::testing {
 
@@ -67,7 +67,8 @@ private:
             return;
         }
         char buffer[4096];
-        if (SSL_read(ssl.get(), buffer, sizeof buffer) > 0) SSL_write(ssl.get(), answer_.data(), static_cast<int>(answer_.size()));
+        if (SSL_read(ssl.get(), buffer, sizeof buffer) > 0)
+            SSL_write(ssl.get(), answer_.data(), static_cast<int>(answer_.size()));
         SSL_shutdown(ssl.get());
         ERR_clear_error();
     }

@@ -51,9 +51,9 @@ void checkFailure(const ExchangeFailure& failure) {
         }
         return;
     }
-    constexpr std::array<std::string_view, 6> forms = {"InvalidResponse: ", "Io Error: ", "Http Error: ",
-                                                       "Tls Error: ",       "Proxy CONNECT error: ",
-                                                       "CONNECT is not supported"};
+    constexpr std::array<std::string_view, 6> forms = {
+        "InvalidResponse: ",       "Io Error: ", "Http Error: ", "Tls Error: ", "Proxy CONNECT error: ",
+        "CONNECT is not supported"};
     for (const auto form : forms) {
         if (failure.text.starts_with(form)) return;
     }
@@ -82,8 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ::shutdown(peer, SHUT_WR);
     });
 
-    const ExchangeRequest request{.method = "GET", .url = "http://127.0.0.1/icons.css", .scheme = "http",
-                                  .host = "127.0.0.1", .headers = {}, .body = std::nullopt,
+    const ExchangeRequest request{.method = "GET",
+                                  .url = "http://127.0.0.1/icons.css",
+                                  .scheme = "http",
+                                  .host = "127.0.0.1",
+                                  .headers = {},
+                                  .body = std::nullopt,
                                   .timeout = std::chrono::seconds(5)};
     const auto outcome = exchangeOverSocket(request, {}, ends[0]);
     writer.join();

@@ -23,9 +23,15 @@ struct Row {
     std::string_view detail;
 };
 
-constexpr Row io(CURLcode code, Cause cause = Cause::curlText) { return {code, {}, false, Family::io, cause, {}}; }
-constexpr Row tls(CURLcode code) { return {code, {}, false, Family::tls, Cause::curlText, {}}; }
-constexpr Row http(CURLcode code) { return {code, {}, false, Family::http, Cause::curlText, {}}; }
+constexpr Row io(CURLcode code, Cause cause = Cause::curlText) {
+    return {code, {}, false, Family::io, cause, {}};
+}
+constexpr Row tls(CURLcode code) {
+    return {code, {}, false, Family::tls, Cause::curlText, {}};
+}
+constexpr Row http(CURLcode code) {
+    return {code, {}, false, Family::http, Cause::curlText, {}};
+}
 constexpr Row invalid(CURLcode code, std::string_view errorTextHas, std::string_view detail) {
     return {code, errorTextHas, false, Family::invalidResponse, Cause::fixed, detail};
 }
@@ -102,10 +108,14 @@ constexpr Row fallback = io(CURLE_OK);
 
 std::string_view prefix(Family family) {
     switch (family) {
-        case Family::io: return "Io Error: ";
-        case Family::tls: return "Tls Error: ";
-        case Family::http: return "Http Error: ";
-        case Family::invalidResponse: return "InvalidResponse: ";
+        case Family::io:
+            return "Io Error: ";
+        case Family::tls:
+            return "Tls Error: ";
+        case Family::http:
+            return "Http Error: ";
+        case Family::invalidResponse:
+            return "InvalidResponse: ";
     }
     return "Io Error: ";
 }
@@ -128,13 +138,17 @@ std::string clientError(const CurlFailure& failure) {
     const std::string curlText(failure.errorText.empty() ? curl_easy_strerror(failure.code) : failure.errorText);
     std::string text(prefix(row->family));
     switch (row->cause) {
-        case Cause::fixed: text += row->detail; break;
+        case Cause::fixed:
+            text += row->detail;
+            break;
         case Cause::systemText:
             text += failure.systemError != 0
                         ? std::error_code(static_cast<int>(failure.systemError), std::generic_category()).message()
                         : curlText;
             break;
-        case Cause::curlText: text += curlText; break;
+        case Cause::curlText:
+            text += curlText;
+            break;
     }
     return text;
 }

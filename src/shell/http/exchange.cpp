@@ -33,8 +33,12 @@ constexpr std::array<std::string_view, 5> shellOwnedHeaders = {"connection", "ac
 
 using Unexpected = std::unexpected<ExchangeFailure>;
 
+ExchangeFailure asClientError(std::string text) {
+    return ExchangeFailure{.kind = ExchangeFailure::Kind::client, .text = std::move(text)};
+}
+
 Unexpected clientFailure(std::string text) {
-    return Unexpected(ExchangeFailure{.kind = ExchangeFailure::Kind::client, .text = std::move(text)});
+    return Unexpected(asClientError(std::move(text)));
 }
 
 // The statuses whose response the caller follows, or fails on, without reading its body.
@@ -51,8 +55,8 @@ struct Transfer {
     std::optional<ExchangeFailure> failure;
     bool outOfMemory = false;
     bool endedAtHead = false;
-    int connectedSocket = -1;        // the peer's socket, when it is connected already
-    std::vector<int> openSockets;    // what curl has opened and not closed yet
+    int connectedSocket = -1;      // the peer's socket, when it is connected already
+    std::vector<int> openSockets;  // what curl has opened and not closed yet
 
     Transfer() { openSockets.reserve(8); }
     Transfer(const Transfer&) = delete;
@@ -67,9 +71,10 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
     const std::size_t length = size * count;
     try {
         switch (transfer.head.addLine({data, length})) {
-            case ResponseHead::Step::reading: return length;
+            case ResponseHead::Step::reading:
+                return length;
             case ResponseHead::Step::failed:
-                transfer.failure = clientFailure(transfer.head.failure()).error();
+                transfer.failure = asClientError(transfer.head.failure());
                 return 0;
             case ResponseHead::Step::complete:
                 if (isFollowedRedirect(transfer.head.status())) {
@@ -78,8 +83,8 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
                 }
                 // A value that is not UTF-8 fails the request before any of the body is read.
                 if (auto fault = transfer.head.headerValueFault()) {
-                    transfer.failure = ExchangeFailure{.kind = ExchangeFailure::Kind::headerValue,
-                                                       .text = std::move(*fault)};
+                    transfer.failure =
+                        ExchangeFailure{.kind = ExchangeFailure::Kind::headerValue, .text = std::move(*fault)};
                     return 0;
                 }
                 return length;
@@ -95,9 +100,8 @@ std::size_t onBodyBytes(char* data, std::size_t size, std::size_t count, void* u
     const std::size_t length = size * count;
     try {
         if (length > maxResponseBody - transfer.body.size()) {
-            transfer.failure = clientFailure("Io Error: the response body is larger than the limit of " +
-                                             std::to_string(maxResponseBody / (1024 * 1024)) + " MiB")
-                                   .error();
+            transfer.failure = asClientError("Io Error: the response body is larger than the limit of " +
+                                             std::to_string(maxResponseBody / (1024 * 1024)) + " MiB");
             return 0;
         }
         if (transfer.body.empty()) {
@@ -138,7 +142,9 @@ int closeSocket(void* user, curl_socket_t socket) noexcept {
     return ::close(socket);
 }
 
-int alreadyConnected(void*, curl_socket_t, curlsocktype) noexcept { return CURL_SOCKOPT_ALREADY_CONNECTED; }
+int alreadyConnected(void*, curl_socket_t, curlsocktype) noexcept {
+    return CURL_SOCKOPT_ALREADY_CONNECTED;
+}
 
 class HeaderLines {
 public:
@@ -167,7 +173,8 @@ std::optional<HeaderLines> requestHeaderLines(const ExchangeRequest& request) {
     bool hasContentType = false;
     for (const auto* header : kept) {
         const auto& [name, value] = *header;
-        if (std::ranges::any_of(shellOwnedHeaders, [&](std::string_view owned) { return equalIgnoringAsciiCase(owned, name); })) {
+        if (std::ranges::any_of(shellOwnedHeaders,
+                                [&](std::string_view owned) { return equalIgnoringAsciiCase(owned, name); })) {
             continue;
         }
         hasContentType = hasContentType || equalIgnoringAsciiCase(name, "content-type");
@@ -187,9 +194,9 @@ long wholeMilliseconds(std::chrono::nanoseconds duration) {
 
 std::string readTimeoutText(std::chrono::nanoseconds readTimeout) {
     const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(readTimeout).count();
-    return "Io Error: read timed out: no data for " +
-           (milliseconds % 1000 == 0 ? std::to_string(milliseconds / 1000) + " s"
-                                     : std::to_string(milliseconds) + " ms");
+    return "Io Error: read timed out: no data for " + (milliseconds % 1000 == 0
+                                                           ? std::to_string(milliseconds / 1000) + " s"
+                                                           : std::to_string(milliseconds) + " ms");
 }
 
 // When data last went by on the transfer's connection, once the request is on its way: what curl
@@ -235,31 +242,13 @@ private:
     CURL* easy_;
 };
 
-std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& request, std::stop_token stop,
-                                                     std::optional<int> connectedSocket, const ExchangeLimits& limits) {
-    Transfer transfer;
-    if (connectedSocket) transfer.connectedSocket = *connectedSocket;
-    if (request.method == "CONNECT") return clientFailure("CONNECT is not supported");
-
-    const auto headerLines = requestHeaderLines(request);
-    const std::optional<std::string> proxy =
-        connectedSocket ? std::nullopt : proxyFor(request.scheme, request.host);
-    const bool tunnelled = proxy && request.scheme == "https";
-
-    const CurlEasy easy(curl_easy_init());
-    const CurlMulti multi(curl_multi_init());
-    // curl would ask a proxy to keep the connection open.
-    HeaderLines proxyHeaderLines;
-    if (!headerLines || !proxyHeaderLines.append("Proxy-Connection:") || !easy || !multi) {
-        return clientFailure("Io Error: out of memory");
-    }
-    transfer.easy = easy.get();
-    CURL* const e = easy.get();
-
-    char errorText[CURL_ERROR_SIZE] = {};
-    CURLcode optionFailure = CURLE_OK;
+// The options of one hop. The lists, the body and `transfer` must outlive the transfer.
+CURLcode configure(CURL* e, const ExchangeRequest& request, const ExchangeLimits& limits, Transfer& transfer,
+                   const HeaderLines& headerLines, const HeaderLines& proxyHeaderLines,
+                   const std::optional<std::string>& proxy, char* errorText) {
+    CURLcode failure = CURLE_OK;
     const auto check = [&](CURLcode code) {
-        if (optionFailure == CURLE_OK) optionFailure = code;
+        if (failure == CURLE_OK) failure = code;
     };
     check(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText));
     check(curl_easy_setopt(e, CURLOPT_URL, request.url.c_str()));
@@ -274,13 +263,13 @@ std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& requ
     if (request.timeout) check(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, wholeMilliseconds(*request.timeout)));
     check(curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate"));
     check(curl_easy_setopt(e, CURLOPT_USERAGENT, defaultUserAgent().c_str()));
-    check(curl_easy_setopt(e, CURLOPT_HTTPHEADER, headerLines->get()));
+    check(curl_easy_setopt(e, CURLOPT_HTTPHEADER, headerLines.get()));
     check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
     check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
     // The proxy is the shell's choice alone: "" goes direct, and curl's own no_proxy reading is off.
     check(curl_easy_setopt(e, CURLOPT_PROXY, proxy ? proxy->c_str() : ""));
     check(curl_easy_setopt(e, CURLOPT_NOPROXY, ""));
-    check(curl_easy_setopt(e, CURLOPT_HTTPPROXYTUNNEL, tunnelled ? 1L : 0L));
+    check(curl_easy_setopt(e, CURLOPT_HTTPPROXYTUNNEL, proxy && request.scheme == "https" ? 1L : 0L));
     check(curl_easy_setopt(e, CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE)));
     check(curl_easy_setopt(e, CURLOPT_PROXYHEADER, proxyHeaderLines.get()));
     check(curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L));
@@ -292,7 +281,7 @@ std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& requ
     check(curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &transfer));
     check(curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, closeSocket));
     check(curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, &transfer));
-    if (connectedSocket) check(curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, alreadyConnected));
+    if (transfer.connectedSocket >= 0) check(curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, alreadyConnected));
     if (request.method == "HEAD") {
         check(curl_easy_setopt(e, CURLOPT_NOBODY, 1L));
     } else if (request.body) {
@@ -302,62 +291,100 @@ std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& requ
     } else if (request.method != "GET") {
         check(curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str()));
     }
-    if (optionFailure != CURLE_OK) {
-        return clientFailure(clientError({.code = optionFailure, .errorText = errorText, .systemError = 0,
-                                          .connecting = false}));
-    }
+    return failure;
+}
 
-    if (const CURLMcode code = curl_multi_add_handle(multi.get(), e); code != CURLM_OK) {
-        return clientFailure(std::string("Io Error: ") + curl_multi_strerror(code));
-    }
-    const Attachment attachment(multi.get(), e);
-    const std::stop_callback wake(stop, [m = multi.get()] { curl_multi_wakeup(m); });
-
-    const std::chrono::nanoseconds readTimeout = request.timeout.value_or(limits.readTimeout);
+// Runs the transfer to its end and gives curl's result for it. Without a deadline, it fails when
+// no data has gone by for `readTimeout` once the request is on its way; a deadline is never later
+// than a read time-out of the same length, so with one curl's own clock is enough.
+std::expected<CURLcode, ExchangeFailure> drive(CURLM* multi, CURL* e, const Transfer& transfer,
+                                               const std::stop_token& stop,
+                                               std::optional<std::chrono::nanoseconds> readTimeout) {
     LastData lastData;
     std::optional<Clock::time_point> dataAt;
     for (;;) {
         int running = 0;
-        if (const CURLMcode code = curl_multi_perform(multi.get(), &running); code != CURLM_OK) {
+        if (const CURLMcode code = curl_multi_perform(multi, &running); code != CURLM_OK) {
             return clientFailure(std::string("Io Error: ") + curl_multi_strerror(code));
         }
         if (running == 0) break;
         if (stop.stop_requested()) return clientFailure("Io Error: the request was cancelled");
         const auto now = Clock::now();
-        if (requestUnderWay(e)) {
+        if (readTimeout && requestUnderWay(e)) {
             dataAt = lastData.update(e, transfer.openSockets, now);
-            if (now - *dataAt >= readTimeout) return clientFailure(readTimeoutText(readTimeout));
+            if (now - *dataAt >= *readTimeout) return clientFailure(readTimeoutText(*readTimeout));
         }
-        const auto wait = dataAt ? std::clamp(std::chrono::ceil<std::chrono::milliseconds>(readTimeout - (now - *dataAt)),
-                                              1ms, std::chrono::milliseconds(longestWait))
-                                 : std::chrono::milliseconds(longestWait);
-        if (const CURLMcode code = curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
+        const auto wait = dataAt
+                              ? std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*readTimeout - (now - *dataAt)),
+                                           1ms, std::chrono::milliseconds(longestWait))
+                              : std::chrono::milliseconds(longestWait);
+        if (const CURLMcode code = curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
             code != CURLM_OK) {
             return clientFailure(std::string("Io Error: ") + curl_multi_strerror(code));
         }
     }
     CURLcode result = CURLE_OK;
     int queued = 0;
-    while (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+    while (const CURLMsg* message = curl_multi_info_read(multi, &queued)) {
         if (message->msg == CURLMSG_DONE) result = message->data.result;
     }
+    return result;
+}
 
+// The failure of a transfer that curl ended with an error no callback of ours asked for.
+ExchangeFailure transportFailure(CURL* e, CURLcode result, const char* errorText, const ExchangeRequest& request,
+                                 bool tunnelled, const ExchangeLimits& limits) {
+    long connectStatus = 0;
+    curl_easy_getinfo(e, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
+    if (tunnelled && connectStatus != 0 && (connectStatus < 200 || connectStatus > 299)) {
+        return asClientError("Proxy CONNECT error: " + std::to_string(connectStatus) + " " +
+                             std::string(reasonPhrase(static_cast<int>(connectStatus))));
+    }
+    long systemError = 0;
+    curl_easy_getinfo(e, CURLINFO_OS_ERRNO, &systemError);
+    // Whether the connect time-out, not a shorter deadline, was the clock that ran out.
+    const bool connecting = !requestUnderWay(e) && (!request.timeout || *request.timeout > limits.connectTimeout);
+    return asClientError(
+        clientError({.code = result, .errorText = errorText, .systemError = systemError, .connecting = connecting}));
+}
+
+std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& request, std::stop_token stop,
+                                                     std::optional<int> connectedSocket, const ExchangeLimits& limits) {
+    Transfer transfer;
+    if (connectedSocket) transfer.connectedSocket = *connectedSocket;
+    if (request.method == "CONNECT") return clientFailure("CONNECT is not supported");
+
+    const auto headerLines = requestHeaderLines(request);
+    const std::optional<std::string> proxy = connectedSocket ? std::nullopt : proxyFor(request.scheme, request.host);
+    // curl would ask a proxy to keep the connection open.
+    HeaderLines proxyHeaderLines;
+    const CurlEasy easy(curl_easy_init());
+    const CurlMulti multi(curl_multi_init());
+    if (!headerLines || !proxyHeaderLines.append("Proxy-Connection:") || !easy || !multi) {
+        return clientFailure("Io Error: out of memory");
+    }
+    transfer.easy = easy.get();
+    char errorText[CURL_ERROR_SIZE] = {};
+    if (const CURLcode code =
+            configure(easy.get(), request, limits, transfer, *headerLines, proxyHeaderLines, proxy, errorText);
+        code != CURLE_OK) {
+        return clientFailure(
+            clientError({.code = code, .errorText = errorText, .systemError = 0, .connecting = false}));
+    }
+    if (const CURLMcode code = curl_multi_add_handle(multi.get(), easy.get()); code != CURLM_OK) {
+        return clientFailure(std::string("Io Error: ") + curl_multi_strerror(code));
+    }
+    const Attachment attachment(multi.get(), easy.get());
+    const std::stop_callback wake(stop, [m = multi.get()] { curl_multi_wakeup(m); });
+
+    const auto readTimeout = request.timeout ? std::nullopt : std::optional(limits.readTimeout);
+    const auto result = drive(multi.get(), easy.get(), transfer, stop, readTimeout);
+    if (!result) return Unexpected(result.error());
     if (transfer.outOfMemory) return clientFailure("Io Error: out of memory");
     if (transfer.failure) return Unexpected(std::move(*transfer.failure));
-    if (result != CURLE_OK && !transfer.endedAtHead) {
-        long connectStatus = 0;
-        curl_easy_getinfo(e, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
-        if (tunnelled && connectStatus != 0 && (connectStatus < 200 || connectStatus > 299)) {
-            return clientFailure("Proxy CONNECT error: " + std::to_string(connectStatus) + " " +
-                                 std::string(reasonPhrase(static_cast<int>(connectStatus))));
-        }
-        long systemError = 0;
-        curl_easy_getinfo(e, CURLINFO_OS_ERRNO, &systemError);
-        // Whether the connect time-out, not a shorter deadline, was the clock that ran out.
-        const bool connecting =
-            !requestUnderWay(e) && (!request.timeout || *request.timeout > limits.connectTimeout);
-        return clientFailure(clientError(
-            {.code = result, .errorText = errorText, .systemError = systemError, .connecting = connecting}));
+    if (*result != CURLE_OK && !transfer.endedAtHead) {
+        return Unexpected(
+            transportFailure(easy.get(), *result, errorText, request, proxy && request.scheme == "https", limits));
     }
     if (!transfer.head.complete()) return clientFailure("InvalidResponse: invalid status line");
     return ExchangeResponse{

@@ -8,7 +8,9 @@ namespace glyphlens {
 
 // ASCII case only: header names, schemes and host patterns are ASCII, and other bytes stay as
 // they are.
-[[nodiscard]] constexpr char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+[[nodiscard]] constexpr char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 [[nodiscard]] inline std::string lowerAscii(std::string_view text) {
     std::string lower(text);
