@@ -1,5 +1,5 @@
 #include "environment_guard.hpp"
-#include "http/exchange.hpp"
+#include "http/http_exchange.hpp"
 #include "http/http_transport.hpp"
 #include "http/proxy_environment.hpp"
 #include "loopback_server.hpp"

@@ -3,7 +3,7 @@
 // input may crash or hang the exchange, and whatever it answers must keep the rules: a
 // three-digit status, at most 100 lower-case token names with valid (UTF-8, unless a redirect)
 // values, a body within the limit, or a failure in one of the client error forms.
-#include "http/exchange.hpp"
+#include "http/http_exchange.hpp"
 #include "http/http_method.hpp"
 #include "http/http_transport.hpp"
 #include "text/utf8.hpp"

@@ -1,4 +1,4 @@
-#include "http/exchange.hpp"
+#include "http/http_exchange.hpp"
 
 #include "http/curl_failure.hpp"
 #include "http/curl_handle.hpp"
