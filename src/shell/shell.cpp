@@ -7,6 +7,8 @@
 #include "bridge/init_scripts.hpp"
 #include "bridge/sender_token.hpp"
 #include "data_folder.hpp"
+#include "http/http_module.hpp"
+#include "http/http_transport.hpp"
 #include "notification/notification_module.hpp"
 #include "runtime/main_thread.hpp"
 #include "runtime/worker_pool.hpp"
@@ -20,9 +22,10 @@ namespace {
 // The name of the page's message channel to the shell.
 constexpr std::string_view bridgeChannelName = "glyphlens";
 
-ModuleTable enabledModules() {
+ModuleTable enabledModules(const ShellServices& services) {
     ModuleTable modules;
     modules.enable("Notification", notificationModule());
+    modules.enable("Http", http::httpModule(services.httpScope));
     return modules;
 }
 
@@ -68,8 +71,10 @@ std::expected<void, Error> runShellOn(const ShellRecord& record, Host& host) {
 
     auto token = SenderToken::draw();
     if (!token) return std::unexpected(token.error());
+    // The transport's global set-up must come before the first worker.
+    if (auto transport = http::initHttpTransport(); !transport) return transport;
     WorkerPool workers;
-    Bridge bridge(host, workers, enabledModules());
+    Bridge bridge(host, workers, enabledModules(*services));
     WebViewSetup setup = webViewSetup(record, std::move(*dataFolder));
     setup.documentStartScripts = initScripts(InitScriptValues{
         .windowOrigin = AppScheme{.name = std::string(appSchemeName)}.windowOrigin(),

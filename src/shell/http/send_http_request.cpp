@@ -3,6 +3,7 @@
 #include "http/form_encoding.hpp"
 #include "http/http_exchange.hpp"
 #include "http/http_method.hpp"
+#include "text/ascii_case.hpp"
 #include "text/utf8.hpp"
 
 #include <algorithm>
@@ -64,11 +65,7 @@ std::expected<std::vector<std::pair<std::string, std::string>>, std::string> for
 }
 
 bool hasHeader(const std::vector<std::pair<std::string, std::string>>& headers, std::string_view name) {
-    return std::ranges::any_of(headers, [&](const auto& header) {
-        return std::ranges::equal(header.first, name, [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        });
-    });
+    return std::ranges::any_of(headers, [&](const auto& header) { return equalIgnoringAsciiCase(header.first, name); });
 }
 
 // The first value of `name` among the response's headers.
@@ -134,17 +131,16 @@ std::expected<JsonText, std::string> sendHttpRequest(const HttpRequestCommand& c
 
     url::Url current = options.url;
     for (int followed = 0;; ++followed) {
-        auto response = exchange(request, stop);
+        auto response = http::exchange(request, stop);
         if (!response) {
             if (response.error().kind == ExchangeFailure::Kind::headerValue) return Failure(response.error().text);
             return networkError(response.error().text);
         }
         if (!isRedirect(response->status)) {
-            return writeHttpReply(options.url.href(), response->status, response->headers, response->body,
-                                  options.responseType)
-                .or_else([](const std::string& jsonError) -> std::expected<JsonText, std::string> {
-                    return networkError(jsonError);
-                });
+            auto reply = writeHttpReply(options.url.href(), response->status, response->headers, response->body,
+                                        options.responseType);
+            if (!reply) return networkError(reply.error());
+            return reply;
         }
         if (followed == redirectLimit) return networkError("Too many redirections");
         const std::string* location = headerValue(*response, "location");

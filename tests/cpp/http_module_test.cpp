@@ -1,0 +1,158 @@
+#include "app_config_values.hpp"
+#include "http/http_commands.hpp"
+#include "http/http_module.hpp"
+#include "http/http_transport.hpp"
+#include "loopback_server.hpp"
+
+#include <gtest/gtest.h>
+
+namespace glyphlens::http {
+namespace {
+
+using glyphlens::testing::Answer;
+using glyphlens::testing::LoopbackServer;
+using glyphlens::testing::rawResponse;
+using nlohmann::json;
+
+class HttpModule : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(initHttpTransport().has_value()); }
+
+    HttpModule() {
+        auto record = buildShellRecord();
+        EXPECT_TRUE(record.has_value());
+        auto compiled = scope::HttpScope::compile(record->config.httpScope);
+        EXPECT_TRUE(compiled.has_value());
+        scope_.emplace(std::move(*compiled));
+        decoder_ = httpModule(*scope_);
+        client_ = call(R"({"cmd":"createClient"})").value().get<std::uint32_t>();
+    }
+
+    // Runs one command record as a worker would; the answer as JSON, or the failure text.
+    std::expected<json, std::string> call(const std::string& message) {
+        auto task = decoder_(json::parse(message));
+        if (!task) return std::unexpected("decoding: " + task.error());
+        auto outcome = (*task)(std::stop_token());
+        if (!outcome) return std::unexpected(outcome.error());
+        return json::parse(outcome->text);
+    }
+
+    std::expected<json, std::string> fetch(const std::string& url, int responseType = 2,
+                                           const std::string& method = "GET") {
+        json options = {{"url", url}, {"method", method}};
+        if (responseType != 0) options["responseType"] = responseType;
+        return call(json{{"cmd", "httpRequest"}, {"client", client_}, {"options", options}}.dump());
+    }
+
+    std::optional<scope::HttpScope> scope_;
+    ModuleDecoder decoder_;
+    std::uint32_t client_ = 0;
+};
+
+TEST_F(HttpModule, AnswersAnyStatusWithItsHeadersAndBodyInTheAskedForm) {
+    LoopbackServer server([](const std::string& request) {
+        const auto path = request.substr(4, request.find(' ', 4) - 4);
+        if (path == "/missing.css") return Answer{rawResponse("404 Not Found", {"Content-Type: text/html"}, "<h1>no</h1>")};
+        if (path == "/bad.css") return Answer{rawResponse("200 OK", {}, "\xEF\xBB\xBF" "a\xFF" "b")};
+        if (path == "/cookies") {
+            return Answer{rawResponse("200 OK", {"Set-Cookie: a=1", "X-Other: x", "Set-Cookie: b=2"}, "")};
+        }
+        if (path == "/data.json") return Answer{rawResponse("200 OK", {}, R"({"b":[1,2],"a":"x"})")};
+        if (path == "/bytes") return Answer{rawResponse("200 OK", {}, std::string("\x00\x01\xFF", 3))};
+        return Answer{rawResponse("200 OK", {}, "")};
+    });
+    const std::string origin = server.origin();
+
+    auto reply = fetch(origin + "/missing.css");
+    ASSERT_TRUE(reply.has_value()) << reply.error();
+    EXPECT_EQ(*reply, json::parse(R"({"data":"<h1>no</h1>","headers":{"content-length":"11","content-type":"text/html"},
+        "rawHeaders":{"content-length":["11"],"content-type":["text/html"]},"status":404,"url":")" + origin + R"(/missing.css"})"));
+
+    EXPECT_EQ(fetch(origin + "/bad.css").value()["data"], "\xEF\xBB\xBF" "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(fetch(origin + "/empty").value()["data"], "");
+    EXPECT_EQ(fetch(origin + "/empty", 3).value()["data"], json::array());
+    EXPECT_EQ(fetch(origin + "/bytes", 3).value()["data"], json::parse("[0,1,255]"));
+    EXPECT_EQ(fetch(origin + "/data.json", 0).value()["data"], json::parse(R"({"a":"x","b":[1,2]})"));
+    EXPECT_EQ(fetch(origin + "/data.json", 1).value()["data"]["a"], "x");
+    EXPECT_EQ(fetch(origin + "/bad.css", 1).error().substr(0, 27), "Network Error: Json Error: ");
+
+    const auto cookies = fetch(origin + "/cookies").value();
+    EXPECT_EQ(cookies["headers"]["set-cookie"], "b=2");
+    EXPECT_EQ(cookies["rawHeaders"]["set-cookie"], json::parse(R"(["a=1","b=2"])"));
+}
+
+TEST_F(HttpModule, SendsTheNormalisedLinkAndUpperCasedMethod) {
+    LoopbackServer server(Answer{rawResponse("200 OK", {}, "ok")});
+    const std::string port = std::to_string(server.port());
+
+    const auto capitals = fetch("  HTTP://LOCALHOST:" + port + "/A/./b/../C?x=1#frag", 2, "get");
+    ASSERT_TRUE(capitals.has_value()) << capitals.error();
+    EXPECT_EQ((*capitals)["url"], "http://localhost:" + port + "/A/C?x=1#frag");
+    const auto bare = fetch("http://127.0.0.1:" + port);
+    ASSERT_TRUE(bare.has_value()) << bare.error();
+    EXPECT_EQ((*bare)["url"], "http://127.0.0.1:" + port + "/");
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2U);
+    EXPECT_TRUE(requests[0].starts_with("GET /A/C?x=1 HTTP/1.1\r\n")) << requests[0];
+    EXPECT_TRUE(requests[1].starts_with("GET / HTTP/1.1\r\n")) << requests[1];
+
+    // Query pairs follow the link's own query and stay out of the reply's url.
+    const auto query = call(json{{"cmd", "httpRequest"}, {"client", client_},
+                                 {"options", {{"url", "http://127.0.0.1:" + port + "/q?a=1"}, {"method", "post"},
+                                              {"query", {{"k", "v w"}}}, {"responseType", 2}}}}
+                                .dump());
+    ASSERT_TRUE(query.has_value()) << query.error();
+    EXPECT_EQ((*query)["url"], "http://127.0.0.1:" + port + "/q?a=1");
+    EXPECT_TRUE(server.requests().back().starts_with("POST /q?a=1&k=v+w HTTP/1.1\r\n")) << server.requests().back();
+}
+
+TEST_F(HttpModule, FollowsFiveRedirectsAndFailsOnTheSixth) {
+    // /r/N redirects to /r/N-1 (relative and absolute alternately) until /r/0, which answers.
+    LoopbackServer server([](const std::string& request) {
+        const auto path = request.substr(4, request.find(' ', 4) - 4);
+        if (path == "/r/0") return Answer{rawResponse("200 OK", {}, "arrived")};
+        if (path == "/see-other") return Answer{rawResponse("300 Multiple Choices", {"Location: /r/0"}, "choose")};
+        if (path == "/not-modified") return Answer{"HTTP/1.1 304 Not Modified\r\nLocation: /r/0\r\n\r\n"};
+        if (path == "/nowhere") return Answer{rawResponse("302 Found", {}, "")};
+        const int left = std::stoi(path.substr(3));
+        const std::string next = left % 2 == 0 ? "/r/" + std::to_string(left - 1) : "r/../" + std::to_string(left - 1);
+        const std::string status = std::array{"301 Moved", "302 Found", "303 See Other", "307 Temporary", "308 Permanent"}[left % 5];
+        return Answer{rawResponse(status, {"Location: " + next}, "")};
+    });
+    const std::string origin = server.origin();
+
+    const auto five = fetch(origin + "/r/5");
+    ASSERT_TRUE(five.has_value()) << five.error();
+    EXPECT_EQ((*five)["status"], 200);
+    EXPECT_EQ((*five)["data"], "arrived");
+    EXPECT_EQ((*five)["url"], origin + "/r/5");
+    EXPECT_EQ(server.connectionCount(), 6U);
+
+    EXPECT_EQ(fetch(origin + "/r/6").error(), "Network Error: Too many redirections: Too many redirections");
+    EXPECT_EQ(fetch(origin + "/see-other").value()["status"], 300);
+    EXPECT_EQ(fetch(origin + "/not-modified").value()["status"], 304);
+    EXPECT_EQ(fetch(origin + "/nowhere").error(),
+              "Network Error: InvalidResponse: missing or invalid location header: "
+              "InvalidResponse: missing or invalid location header");
+}
+
+TEST_F(HttpModule, RefusesWhatItMayNotFetch) {
+    LoopbackServer server(Answer{rawResponse("200 OK", {"X-Bad: ab\x80"}, "body")});
+    EXPECT_EQ(fetch(server.url("/x")).error(), "invalid utf-8 sequence of 1 bytes from index 2");
+
+    EXPECT_EQ(fetch("FTP://Example.com/icons.css").error(),
+              "url not allowed on the configured scope: ftp://example.com/icons.css");
+    EXPECT_EQ(fetch("file:///home/me/icons.css").error(), "url not allowed on the configured scope: file:///home/me/icons.css");
+    EXPECT_EQ(fetch("C:\\icons\\a.ttf").error(), "url not allowed on the configured scope: c:\\icons\\a.ttf");
+    EXPECT_EQ(fetch(server.url("/x"), 2, "GET X").error(), "invalid HTTP method");
+    EXPECT_EQ(fetch(server.url("/x"), 2, "connect").error(),
+              "Network Error: CONNECT is not supported: CONNECT is not supported");
+
+    EXPECT_EQ(call(json{{"cmd", "dropClient"}, {"client", client_}}.dump()).value(), nullptr);
+    EXPECT_EQ(fetch(server.url("/x")).error(), "http client dropped or not initialized");
+    EXPECT_EQ(call(json{{"cmd", "dropClient"}, {"client", client_}}.dump()).value(), nullptr);
+}
+
+}  // namespace
+}  // namespace glyphlens::http
