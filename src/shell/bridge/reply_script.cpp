@@ -6,9 +6,14 @@ std::string jsonParseExpression(std::string_view text) {
     std::string expression;
     expression.reserve(text.size() + text.size() / 16 + 16);
     expression += "JSON.parse('";
-    for (const char c : text) {
-        if (c == '\\' || c == '\'') expression += '\\';
-        expression += c;
+    // A long list of numbers, the usual long value, has nothing to escape: one copy does.
+    if (text.find('\\') == std::string_view::npos && text.find('\'') == std::string_view::npos) {
+        expression.append(text);
+    } else {
+        for (const char c : text) {
+            if (c == '\\' || c == '\'') expression += '\\';
+            expression += c;
+        }
     }
     expression += "')";
     return expression;

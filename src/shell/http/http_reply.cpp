@@ -3,17 +3,29 @@
 #include "json/json_reader.hpp"
 #include "text/utf8.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 
 namespace glyphlens::http {
 namespace {
 
-// "0," to "255," for the byte arrays of binary replies, which run to millions of values.
-const std::array<std::string, 256>& byteTexts() {
-    static const std::array<std::string, 256> texts = [] {
-        std::array<std::string, 256> made;
-        for (std::size_t i = 0; i < made.size(); ++i) made[i] = std::to_string(i) + ",";
+// "0," to "255," for the byte arrays of binary replies, which run to millions of values: each
+// entry is the text and its length, copied into a buffer sized for the longest case.
+struct ByteText {
+    std::array<char, 4> text;
+    std::size_t length;
+};
+
+const std::array<ByteText, 256>& byteTexts() {
+    static const std::array<ByteText, 256> texts = [] {
+        std::array<ByteText, 256> made{};
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            const std::string text = std::to_string(i) + ",";
+            std::copy(text.begin(), text.end(), made[i].text.begin());
+            made[i].length = text.size();
+        }
         return made;
     }();
     return texts;
@@ -21,11 +33,18 @@ const std::array<std::string, 256>& byteTexts() {
 
 void appendByteArray(std::string& out, std::string_view body) {
     const auto& texts = byteTexts();
-    out.reserve(out.size() + body.size() * 4 + 2);
-    out += '[';
-    for (const char c : body) out += texts[static_cast<unsigned char>(c)];
-    if (!body.empty()) out.pop_back();
-    out += ']';
+    const std::size_t start = out.size();
+    out.resize(start + body.size() * 4 + 2);
+    char* at = out.data() + start;
+    *at++ = '[';
+    for (const char c : body) {
+        const ByteText& entry = texts[static_cast<unsigned char>(c)];
+        std::memcpy(at, entry.text.data(), 4);  // all four, for speed; only `length` of them count
+        at += entry.length;
+    }
+    if (!body.empty()) --at;  // the last comma
+    *at++ = ']';
+    out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 std::expected<void, std::string> appendData(std::string& out, std::string_view body, ReplyDataType type) {
