@@ -1,3 +1,9 @@
+// GCC 12 at -O3 takes the strings in this file's large tables of cases for uninitialised reads, a
+// false positive that newer compilers no longer report.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include "environment_guard.hpp"
 #include "http/http_exchange.hpp"
 #include "http/http_transport.hpp"

@@ -28,7 +28,8 @@ std::string replyValueText(JsonText value) {
 }
 
 std::string replyScript(std::uint64_t id, std::string_view valueText) {
-    const std::string name = "_" + std::to_string(id);
+    std::string name = "_";
+    name += std::to_string(id);
     std::string script;
     script.reserve(valueText.size() + 320);
     script += "(function(){if(Object.prototype.hasOwnProperty.call(window,\"";
@@ -44,6 +45,11 @@ std::string replyScript(std::uint64_t id, std::string_view valueText) {
     return script;
 }
 
-std::string consoleErrorScript(std::string_view text) { return "console.error(" + toJsonString(text).text + ")"; }
+std::string consoleErrorScript(std::string_view text) {
+    std::string script = "console.error(";
+    script += toJsonString(text).text;
+    script += ')';
+    return script;
+}
 
 }  // namespace glyphlens

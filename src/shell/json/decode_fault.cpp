@@ -68,7 +68,9 @@ std::string unknownVariant(std::string_view name, std::span<const std::string_vi
     text += "expected one of ";
     for (std::size_t i = 0; i < variants.size(); ++i) {
         if (i > 0) text += ", ";
-        text += "`" + std::string(variants[i]) + "`";
+        text += '`';
+        text += variants[i];
+        text += '`';
     }
     return text;
 }

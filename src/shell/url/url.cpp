@@ -39,7 +39,10 @@ std::string Url::pathname() const {
 std::string Url::hostAndPort() const {
     if (!host_) return {};
     std::string text = host_->serialise();
-    if (port_) text += ":" + std::to_string(*port_);
+    if (port_) {
+        text += ':';
+        text += std::to_string(*port_);
+    }
     return text;
 }
 
