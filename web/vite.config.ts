@@ -12,6 +12,8 @@ export default defineConfig({
     assetsInlineLimit: 0,
     modulePreload: false,
     sourcemap: false,
+    // The page is one script by design: the shell serves a fixed set of files.
+    chunkSizeWarningLimit: 1024,
     rolldownOptions: {
       // antd marks its modules "use client" for React server components, which a page bundle
       // has no use for; the warning for each of them would bury every other message.

@@ -1,11 +1,47 @@
+import { CloseOutlined } from '@ant-design/icons';
+import { useState } from 'react';
+import type { FontConfig } from '../reader/records';
+import { FontGallery } from './FontGallery';
+import { SlideDrawer } from './SlideDrawer';
 import { Slogan } from './Slogan';
 import { SourcePanel } from './SourcePanel';
+import { insertSymbolSprite, removeSymbolSprite } from './symbolSprite';
+
+export interface AppState {
+  /** The drawer is open or opening. */
+  visible: boolean;
+  /** The record of the read that completed last; kept when the drawer closes. */
+  fontConfig: FontConfig | null;
+}
 
 export function App() {
+  const [state, setState] = useState<AppState>({ visible: false, fontConfig: null });
+
+  const onSubmit = (fontConfig: FontConfig): void => {
+    // Before the drawer opens, so that the list's first drawing finds the symbols.
+    if (fontConfig.mode === 'svg' && fontConfig.result !== '') insertSymbolSprite(fontConfig.result);
+    setState({ visible: true, fontConfig });
+  };
+  const close = (): void => setState((current) => ({ ...current, visible: false }));
+
   return (
     <div className="App">
       <Slogan />
-      <SourcePanel />
+      <SourcePanel onSubmit={onSubmit} />
+      <SlideDrawer
+        visible={state.visible}
+        className="app-font-drawer"
+        windowHeight="calc(100% - 180px)"
+        onClose={close}
+        onClosed={removeSymbolSprite}
+      >
+        <section className="app-font-drawer-close" onClick={close}>
+          <CloseOutlined />
+        </section>
+        <section className="app-font-drawer-container">
+          <FontGallery fontConfig={state.fontConfig} />
+        </section>
+      </SlideDrawer>
     </div>
   );
 }

@@ -1,4 +1,6 @@
-import { message } from 'antd';
+import { StyleProvider } from '@ant-design/cssinjs';
+import { ConfigProvider, message } from 'antd';
+import { createElement } from 'react';
 import { provideErrorToast } from '../reader/errorToast';
 
 /**
@@ -6,6 +8,8 @@ import { provideErrorToast } from '../reader/errorToast';
  * element, each standing the kit's 3 s, as many at once as arrive; showErrorToast then uses them.
  */
 export function configureErrorToast(): void {
+  // The toasts are rendered outside App; their rules go into the kit's cascade layer like the rest.
+  ConfigProvider.config({ holderRender: (children) => createElement(StyleProvider, { layer: true }, children) });
   // Looked up when the first toast makes its layer, so the configuration may run before mounting.
   message.config({ top: 92, getContainer: () => document.getElementById('root') as HTMLElement });
   provideErrorToast((text) => {

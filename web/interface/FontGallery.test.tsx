@@ -1,0 +1,89 @@
+// @vitest-environment jsdom
+import './testEnvironment';
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, describe, expect, it } from 'vitest';
+import type { FontConfig } from '../reader/records';
+import { FontGallery } from './FontGallery';
+
+afterEach(cleanup);
+
+const search = (): HTMLInputElement => screen.getByPlaceholderText('输入关键词搜索');
+const names = (): string[] => Array.from(document.querySelectorAll('.app-font-name'), (name) => name.textContent ?? '');
+const emptyState = (): string | null | undefined => document.querySelector('.app-font-empty .ant-empty-description')?.textContent;
+
+describe('FontGallery', () => {
+  it.each([
+    ['null', null],
+    ['the empty record', { mode: 'unknown', fonts: [], result: '' } as FontConfig],
+  ])('shows %s as the search box over the empty state, with no style element', (_, fontConfig) => {
+    const { container } = render(<FontGallery fontConfig={fontConfig} />);
+    expect(container.querySelector('style')).toBeNull();
+    expect(container.querySelector('.app-font-ostrel > .app-font-ostrel-header .app-font-ostrel-search input')).not.toBeNull();
+    expect(container.querySelector('.app-font-list')).toBeNull();
+    expect(emptyState()).toBe('暂无数据');
+  });
+
+  it('draws a font glyph as its one character, with the style text set as text, first in the root', () => {
+    const styleText = '@font-face{font-family:"a<b>"}</style><script>window.ran=1</script>';
+    const fontConfig: FontConfig = {
+      mode: 'ttf',
+      fonts: [
+        { name: 'home', type: 'css', icon: '&#59000;' },
+        { name: 'two words', type: 'css', icon: '&#128512;' },
+        { name: '', type: 'css', icon: '&#65;' },
+      ],
+      result: styleText,
+    };
+    const { container } = render(<FontGallery fontConfig={fontConfig} />);
+    const style = container.querySelector('.app-font-ostrel > style:first-child') as HTMLStyleElement;
+    expect([style.type, style.textContent, style.children.length]).toEqual(['text/css', styleText, 0]);
+    const icons = Array.from(container.querySelectorAll('.app-font-item .app-font-icon > i'));
+    expect(icons.map((icon) => [icon.className, icon.textContent])).toEqual([
+      ['app-font-iconfont iconfont home', '\ue678'],
+      ['app-font-iconfont iconfont two words', '😀'],
+      ['app-font-iconfont iconfont', 'A'],
+    ]);
+    expect(Array.from(container.querySelectorAll('.app-font-name'), (name) => name.getAttribute('title'))).toEqual(['home', 'two words', '']);
+  });
+
+  it('leaves a style-sheet icon empty for the sheet to draw, and draws a symbol through its id', () => {
+    const sheet: FontConfig = { mode: 'css', fonts: [{ name: 'fa-home', type: 'css', icon: '&#xf015;' }], result: '.fa-home:before{content:"\\f015"}' };
+    const { container, rerender } = render(<FontGallery fontConfig={sheet} />);
+    expect(container.querySelector('style')?.textContent).toBe(sheet.result);
+    expect(container.querySelector('i')?.outerHTML).toBe('<i class="app-font-iconfont iconfont fa-home"></i>');
+
+    rerender(<FontGallery fontConfig={{ mode: 'svg', fonts: [{ name: 'icon-a', type: 'svg', icon: 'icon-a' }], result: '<svg></svg>' }} />);
+    expect(container.querySelector('style')).toBeNull();
+    expect(container.querySelector('i')).toBeNull();
+    const svg = container.querySelector('.app-font-icon > svg') as SVGSVGElement;
+    expect([svg.getAttribute('class'), svg.getAttribute('aria-hidden'), svg.getAttribute('viewBox'), svg.getAttribute('width')]).toEqual(['app-font-iconfont', 'true', null, null]);
+    expect(svg.querySelector('use')?.getAttributeNS('http://www.w3.org/1999/xlink', 'href')).toBe('#icon-a');
+  });
+
+  it('narrows by the exact keyword, marks it in any case, keeps duplicates, and clears back to all', () => {
+    const fonts = ['add-home', 'Add-add', 'Add-add', 'plus'].map((name) => ({ name, type: 'css' as const, icon: '&#1;' }));
+    const { container } = render(<FontGallery fontConfig={{ mode: 'css', fonts, result: '' }} />);
+    expect(names()).toEqual(['add-home', 'Add-add', 'Add-add', 'plus']);
+    fireEvent.change(search(), { target: { value: 'Add' } });
+    expect(names()).toEqual(['Add-add', 'Add-add']);
+    expect(Array.from(container.querySelectorAll('.app-font-name mark'), (mark) => mark.textContent)).toEqual(['Add', 'add', 'Add', 'add']);
+    fireEvent.change(search(), { target: { value: 'ADD' } });
+    expect(emptyState()).toBe('暂无数据');
+    expect(search()).not.toBeNull();
+    fireEvent.change(search(), { target: { value: 'add' } });
+    expect(names()).toEqual(['add-home', 'Add-add', 'Add-add']);
+    fireEvent.click(container.querySelector('.ant-input-clear-icon') as HTMLElement);
+    expect(search().value).toBe('');
+    expect(names()).toEqual(['add-home', 'Add-add', 'Add-add', 'plus']);
+    expect(container.querySelectorAll('mark')).toHaveLength(0);
+  });
+
+  it('puts its class on the search box frame that holds the icon, the field and the clear button', () => {
+    const { container } = render(<FontGallery fontConfig={null} />);
+    fireEvent.change(search(), { target: { value: 'x' } });
+    const frame = container.querySelector('.app-font-ostrel-search') as HTMLElement;
+    expect(frame.contains(search())).toBe(true);
+    expect(frame.querySelector('.anticon-search')).not.toBeNull();
+    expect(frame.querySelector('.ant-input-clear-icon .anticon-close-circle')).not.toBeNull();
+  });
+});

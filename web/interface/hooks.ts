@@ -1,0 +1,36 @@
+import { useCallback, useEffect, useRef } from 'react';
+
+// The page's four small hooks. Components pass a new function on every render, so these keep the
+// handler in use the current render's, and let a component report a change after its first render.
+
+/** Keeps `value` in a reference overwritten on every render, and returns it. */
+export function useLatestValue<T>(value: T): T {
+  const latest = useRef(value);
+  latest.current = value;
+  return latest.current;
+}
+
+/** A memoised callback whose only dependency is the function itself: always the current render's. */
+export function useMemoizedCallback<Arguments extends unknown[], Result>(
+  callback: (...args: Arguments) => Result,
+): (...args: Arguments) => Result {
+  const latest = useLatestValue(callback);
+  return useCallback(latest, [latest]);
+}
+
+/** The value that the previous render passed; undefined on the first render. */
+export function usePreviousValue<T>(value: T): T | undefined {
+  const previous = useRef<T | undefined>(undefined);
+  useEffect(() => {
+    previous.current = value;
+  }, [value]);
+  return previous.current;
+}
+
+/** After every render but the first, calls `effect` when `condition` is truthy. */
+export function useUpdateOnlyEffect(effect: () => void, condition: unknown): void {
+  const previousEffect = usePreviousValue(effect);
+  useEffect(() => {
+    if (previousEffect && condition) effect();
+  }, [effect, condition, previousEffect]);
+}
