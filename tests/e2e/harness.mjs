@@ -136,10 +136,10 @@ export async function x11Window(display, ...args) {
   return stdout.trim();
 }
 
-// The mapped window titled `title`: its X id and size.
+// The mapped window titled `title`: its X id, size and origin on the screen.
 export async function findWindow(display, title, timeoutMs = 20000) {
-  const [id, width, height] = (await x11Window(display, 'find', title, String(timeoutMs))).split(' ');
-  return { id, width: Number(width), height: Number(height) };
+  const [id, width, height, x, y] = (await x11Window(display, 'find', title, String(timeoutMs))).split(' ');
+  return { id, width: Number(width), height: Number(height), x: Number(x), y: Number(y) };
 }
 
 // Counts the top-level windows mapped on `display` while `during` runs.

@@ -1,6 +1,7 @@
 // What the end-to-end tests need from the X server that WebDriver cannot tell:
-//   x11_window find TITLE TIMEOUT_MS   prints "ID WIDTH HEIGHT" of the mapped top-level window
-//                                      with that title, once it is there
+//   x11_window find TITLE TIMEOUT_MS   prints "ID WIDTH HEIGHT X Y" of the mapped top-level
+//                                      window with that title (X, Y: its origin on the screen),
+//                                      once it is there
 //   x11_window close ID                asks the window to close, as a window manager does
 //   x11_window count-maps MS           prints how many top-level windows were mapped meanwhile
 //   x11_window drop ID X Y URI         drags URI from outside onto the window at (X, Y) and drops
@@ -76,7 +77,11 @@ int find(Display* display, const std::string& title, long timeoutMs) {
         if (const auto window = findMapped(display, title)) {
             XWindowAttributes attributes;
             XGetWindowAttributes(display, *window, &attributes);
-            std::cout << *window << ' ' << attributes.width << ' ' << attributes.height << '\n';
+            int x = 0;
+            int y = 0;
+            Window child = 0;
+            XTranslateCoordinates(display, *window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+            std::cout << *window << ' ' << attributes.width << ' ' << attributes.height << ' ' << x << ' ' << y << '\n';
             return 0;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -133,11 +138,17 @@ public:
     std::optional<bool> dropAt(int x, int y, long timeoutMs) {
         XSetSelectionOwner(display_, atom("XdndSelection"), source_, CurrentTime);
         send(atom("XdndEnter"), {static_cast<long>(source_), 5L << 24, static_cast<long>(atom("text/uri-list")), 0, 0});
-        send(atom("XdndPosition"),
-             {static_cast<long>(source_), 0, (static_cast<long>(x) << 16) | y, CurrentTime,
-              static_cast<long>(atom("XdndActionCopy"))});
-        const auto status = waitFor(atom("XdndStatus"), timeoutMs);
-        if (!status) return std::nullopt;
+        // A pointer moves in several steps; the target answers each position, and a page learns
+        // whether it takes the drop only from the drag events of the later ones.
+        std::optional<XEvent> status;
+        for (int step = 0; step < 4; ++step) {
+            send(atom("XdndPosition"),
+                 {static_cast<long>(source_), 0, (static_cast<long>(x) << 16) | y, CurrentTime,
+                  static_cast<long>(atom("XdndActionCopy"))});
+            status = waitFor(atom("XdndStatus"), timeoutMs);
+            if (!status) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         if ((status->xclient.data.l[1] & 1) == 0) {
             send(atom("XdndLeave"), {static_cast<long>(source_), 0, 0, 0, 0});
             XFlush(display_);

@@ -85,6 +85,7 @@ struct PostedScript {
 
 GtkHost::~GtkHost() {
     if (contentManager_) g_signal_handlers_disconnect_by_data(contentManager_.get(), this);
+    droppedFiles_.reset();
     if (window_ != nullptr) {
         g_signal_handlers_disconnect_by_data(window_, this);
         gtk_widget_destroy(GTK_WIDGET(window_));
@@ -175,6 +176,9 @@ std::expected<void, Error> GtkHost::createWebViewImpl(WebViewSetup setup) {
     // A close request (from an automation session) closes the window like its close button.
     g_signal_connect_swapped(webView_, "close", G_CALLBACK(gtk_widget_destroy), window_);
 
+    // Before the page loads, so that its drop script runs in the first document.
+    droppedFiles_ = std::make_unique<DroppedFiles>(webView_, contentManager_.get());
+
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webView_));
     gtk_widget_show(GTK_WIDGET(webView_));
     gtk_widget_grab_focus(GTK_WIDGET(webView_));
@@ -246,6 +250,8 @@ void GtkHost::onWindowDestroyed(GtkWidget* /*window*/, gpointer host) {
         const std::lock_guard lock(self->registry_->mutex);
         self->registry_->webView = nullptr;
     }
+    // The web view still exists while the window's destroy handlers run.
+    self->droppedFiles_.reset();
     self->window_ = nullptr;
     self->webView_ = nullptr;
     // The one window is gone: the event loop ends, and with it the process.

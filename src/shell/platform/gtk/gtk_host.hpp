@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gtk/dropped_files.hpp"
 #include "platform/gtk/gobject_handle.hpp"
 #include "platform/host.hpp"
 
@@ -57,6 +58,8 @@ private:
     GObjectRef<WebKitUserContentManager> contentManager_;
     std::shared_ptr<PageRegistry> registry_ = std::make_shared<PageRegistry>();
     WebViewSetup setup_;
+    // Gone before the web view it watches: reset when the window is destroyed.
+    std::unique_ptr<DroppedFiles> droppedFiles_;
     // Stable addresses: WebKit keeps a pointer to each registration for the context's life.
     std::list<SchemeRegistration> schemes_;
     std::optional<Error> runFailure_;
