@@ -82,7 +82,8 @@ async function clearPick() {
 
 async function openLink(link) {
   const textarea = driver.findElement(By.css('.app-container-textarea'));
-  await textarea.clear();
+  // As a user empties it: a script's clear() would leave the page's own state with the old link.
+  await textarea.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
   await textarea.sendKeys(link);
   await driver.findElement(By.css('.app-container-box:nth-child(2) .app-container-button')).click();
 }
