@@ -1,22 +1,16 @@
 #include "bridge/sender_token.hpp"
 
+#include "runtime/system_random.hpp"
+
 #include <array>
 #include <cstdint>
-#include <cerrno>
-#include <sys/random.h>
 
 namespace glyphlens {
 
 std::expected<SenderToken, Error> SenderToken::draw() {
     std::array<std::uint8_t, 16> bytes{};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(makeError("cannot draw the bridge's sender token from the system's random source"));
-        }
-        filled += static_cast<std::size_t>(got);
+    if (!fillFromSystemRandom(bytes)) {
+        return std::unexpected(makeError("cannot draw the bridge's sender token from the system's random source"));
     }
     constexpr std::string_view digits = "0123456789abcdef";
     std::string text;

@@ -1,10 +1,10 @@
 #include "http/chacha_rng.hpp"
 
+#include "runtime/system_random.hpp"
+
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <optional>
-#include <sys/random.h>
 
 namespace glyphlens::http {
 namespace {
@@ -56,12 +56,8 @@ std::expected<std::uint32_t, Error> threadRandomU32() {
     thread_local std::optional<ChaChaRng> generator;
     if (!generator) {
         std::array<std::uint8_t, 32> seed{};
-        std::size_t filled = 0;
-        while (filled < seed.size()) {
-            const ssize_t got = getrandom(seed.data() + filled, seed.size() - filled, 0);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return std::unexpected(makeError("cannot seed the random generator from the system"));
-            filled += static_cast<std::size_t>(got);
+        if (!fillFromSystemRandom(seed)) {
+            return std::unexpected(makeError("cannot seed the random generator from the system"));
         }
         ChaChaRng::Key key{};
         std::memcpy(key.data(), seed.data(), seed.size());

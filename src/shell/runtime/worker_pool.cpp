@@ -8,8 +8,9 @@ namespace glyphlens {
 std::size_t WorkerPool::defaultWorkerCount() { return std::max<std::size_t>(1, std::thread::hardware_concurrency()); }
 
 WorkerPool::WorkerPool(std::size_t workers) {
-    workers_.reserve(std::max<std::size_t>(1, workers));
-    for (std::size_t i = 0; i < std::max<std::size_t>(1, workers); ++i) {
+    const std::size_t count = std::max<std::size_t>(1, workers);
+    workers_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
         workers_.emplace_back([this](std::stop_token stop) { work(stop); });
     }
 }

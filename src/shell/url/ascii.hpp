@@ -1,14 +1,12 @@
 #pragma once
 
+#include "text/ascii_case.hpp"
+
 #include <string_view>
 #include <vector>
 
 // The small ASCII rules the URL parser's parts share.
 namespace glyphlens::url {
-
-[[nodiscard]] inline char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // The value of a hexadecimal digit of either case, -1 for any other character.
 [[nodiscard]] inline int hexDigitValue(char c) {

@@ -112,9 +112,7 @@ std::expected<std::string, std::monostate> domainToAscii(std::string_view domain
     if (isAscii(codePoints)) {
         const auto labels = splitOnDots(domain);
         if (std::none_of(labels.begin(), labels.end(), [](std::string_view l) { return startsWithAcePrefix(l); })) {
-            std::string lower(domain);
-            std::transform(lower.begin(), lower.end(), lower.begin(), asciiLower);
-            return lower;
+            return lowerAscii(domain);
         }
     }
 

@@ -21,7 +21,7 @@ bool isAsciiDigit(int c) {
 bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
     if (text.size() != lower.size()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (asciiLower(text[i]) != lower[i]) return false;
+        if (lowerAscii(text[i]) != lower[i]) return false;
     }
     return true;
 }
@@ -163,7 +163,7 @@ private:
         switch (state_) {
             case State::schemeStart:
                 if (isAsciiAlpha(c)) {
-                    buffer_.push_back(asciiLower(static_cast<char>(c)));
+                    buffer_.push_back(lowerAscii(static_cast<char>(c)));
                     state_ = State::scheme;
                 } else {
                     state_ = State::noScheme;
@@ -173,7 +173,7 @@ private:
 
             case State::scheme:
                 if (isAsciiAlpha(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.') {
-                    buffer_.push_back(asciiLower(static_cast<char>(c)));
+                    buffer_.push_back(lowerAscii(static_cast<char>(c)));
                 } else if (c == ':') {
                     url_.scheme_ = std::move(buffer_);
                     buffer_.clear();

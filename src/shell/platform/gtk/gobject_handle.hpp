@@ -1,18 +1,12 @@
 #pragma once
 
+#include "release_with.hpp"
+
 #include <glib-object.h>
 
 #include <memory>
 
 namespace glyphlens::gtk {
-
-template <auto Release>
-struct ReleaseWith {
-    template <typename T>
-    void operator()(T* handle) const {
-        Release(handle);
-    }
-};
 
 // An owned reference to a GObject, released with g_object_unref.
 template <typename T>
