@@ -97,6 +97,20 @@ describe('App and its drawer', () => {
     }
   });
 
+  it('ends a close started while the panel is still opening like any other close', async () => {
+    render(<App />);
+    await typeLink('https://cdn.example.com/icons.js');
+    await deliver(symbols(script(sprite(['a'])), ['a']));
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(20);
+    });
+    fireEvent.keyDown(document.querySelector('.ant-drawer [role="dialog"]') as HTMLElement, { key: 'Escape' });
+    // The panel runs its closing motion, and the sprite stays until it has ended.
+    expect([document.querySelector('.ant-drawer') !== null, document.getElementById('iconfont') !== null]).toEqual([true, true]);
+    await endMotion();
+    expect([document.querySelector('.ant-drawer'), document.getElementById('iconfont')]).toEqual([null, null]);
+  });
+
   it('puts two sprites of one script into one holder, and a later script replaces them', async () => {
     render(<App />);
     await typeLink('https://cdn.example.com/icons.js');

@@ -1,5 +1,5 @@
 import { Drawer, type DrawerProps } from 'antd';
-import type { ReactNode } from 'react';
+import { type ReactNode, useState } from 'react';
 import { useMemoizedCallback } from './hooks';
 
 export interface SlideDrawerProps {
@@ -19,9 +19,17 @@ export interface SlideDrawerProps {
  * once the closing motion has ended.
  */
 export function SlideDrawer({ visible = false, position = 'bottom', windowHeight, className, onClose, onOpened, onClosed, children }: SlideDrawerProps) {
+  // The kit drops a drawer at once, without reporting it closed, when it is closed before its
+  // opening motion has ended; held here from the first opening to the reported close, it runs
+  // its closing motion like any other close.
+  const [present, setPresent] = useState(false);
+  if (visible && !present) setPresent(true);
   const onOpenChange = useMemoizedCallback((open: boolean) => {
     if (open) onOpened?.();
-    else onClosed?.();
+    else {
+      setPresent(false);
+      onClosed?.();
+    }
   });
   return (
     <Drawer
@@ -33,6 +41,7 @@ export function SlideDrawer({ visible = false, position = 'bottom', windowHeight
       keyboard
       closable={false}
       destroyOnHidden
+      forceRender={present}
       onClose={() => onClose?.()}
       afterOpenChange={onOpenChange}
     >

@@ -25,21 +25,24 @@ const standing = (): string[] =>
   Array.from(document.querySelectorAll('.ant-message-notice:not(.ant-message-fade-leave)'), (notice) => notice.textContent ?? '');
 
 describe("showErrorToast on the kit's message service", () => {
+  let mountElement: HTMLElement;
   beforeAll(() => {
     vi.useFakeTimers();
     document.body.innerHTML = '<div id="root"></div>';
-    configureErrorToast();
+    mountElement = document.getElementById('root') as HTMLElement;
+    configureErrorToast(mountElement);
+    // A sprite put in before the first toast, holding the mount element's id ahead of it.
+    document.body.insertAdjacentHTML('afterbegin', '<div id="iconfont"><svg><g id="root"></g></svg></div>');
   });
   afterAll(() => {
     vi.useRealTimers();
   });
 
-  it('makes its layer at the first toast, as the first child of the mount element, 92 px from the top', async () => {
+  it('makes its layer at the first toast, as the first child of the mount element, 92 px from the top, whatever else holds its id', async () => {
     expect(document.querySelector('.ant-message')).toBeNull();
     await show('加载字体文件失败');
-    const root = document.getElementById('root');
     const layer = document.querySelector<HTMLElement>('.ant-message');
-    expect(root?.firstElementChild).toBe(layer);
+    expect(mountElement.firstElementChild).toBe(layer);
     expect(layer?.style.getPropertyValue('--notification-top')).toBe('92px');
     expect(document.querySelector('.ant-message-notice .ant-message-error')?.textContent).toBe('加载字体文件失败');
   });

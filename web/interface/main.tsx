@@ -12,7 +12,7 @@ const rootElement = document.getElementById('root');
 if (rootElement === null) {
   throw new Error('the page document has no element with the id "root"');
 }
-configureErrorToast();
+configureErrorToast(rootElement);
 createRoot(rootElement).render(
   // The kit's rules go into a cascade layer, so that each of the page's own rules wins over the
   // kit's rule for the same property whatever the kit's selector weighs.
