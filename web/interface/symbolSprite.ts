@@ -1,6 +1,10 @@
+import { keptStyleAttribute, refersOnlyToFragments, scopedSpriteStyle } from './spriteStyles';
+import { boundUseReferences } from './useReferences';
+
 // A symbol script's sprite, taken out of the script's text as data: the script itself never runs.
 // It comes from a file or link that nobody vetted, so everything that could run script, reach
-// outside the page or change a link while it is shown is dropped before it enters the document.
+// outside the page or change a link while it is shown is dropped before it enters the document,
+// its styles reach only the sprite, and what it draws stays inside its holder.
 
 const svgNamespace = 'http://www.w3.org/2000/svg';
 export const spriteElementId = 'iconfont';
@@ -9,8 +13,10 @@ export const spriteElementId = 'iconfont';
 // a foreign object would carry HTML into the sprite.
 const droppedElements = new Set(['script', 'animate', 'animateMotion', 'animateTransform', 'set', 'discard', 'foreignObject']);
 
-// A CSS reference to anything but a fragment of this document loads from outside.
-const outsideUrl = /url\(\s*['"]?\s*(?!#)/i;
+// The presentation attributes whose values are CSS values that may name a link.
+const linkTakingAttributes: ReadonlySet<string> = new Set(['fill', 'stroke', 'filter', 'clip-path', 'mask', 'marker-start', 'marker-mid', 'marker-end', 'cursor']);
+
+const holderSelector = `#${spriteElementId}`;
 
 function isSafeAttribute(attribute: Attr): boolean {
   const name = attribute.localName.toLowerCase();
@@ -18,23 +24,27 @@ function isSafeAttribute(attribute: Attr): boolean {
   if (name.startsWith('on')) return false;
   if (name === 'href' && !value.startsWith('#')) return false;
   if (value.trim().toLowerCase().startsWith('javascript:')) return false;
-  return !outsideUrl.test(value);
-}
-
-function isSafeElement(element: Element): boolean {
-  if (element.namespaceURI !== svgNamespace || droppedElements.has(element.localName)) return false;
-  // A style element of the sprite styles the whole page; it may not fetch anything for it.
-  return element.localName !== 'style' || !(outsideUrl.test(element.textContent ?? '') || /@import/i.test(element.textContent ?? ''));
+  return !linkTakingAttributes.has(name) || refersOnlyToFragments(value);
 }
 
 function clean(root: Element): void {
   for (const element of [root, ...root.querySelectorAll('*')]) {
-    if (element !== root && !isSafeElement(element)) {
+    if (element !== root && (element.namespaceURI !== svgNamespace || droppedElements.has(element.localName))) {
       element.remove();
       continue;
     }
     for (const attribute of [...element.attributes]) {
-      if (!isSafeAttribute(attribute)) element.removeAttributeNode(attribute);
+      if (attribute.localName.toLowerCase() === 'style' && attribute.namespaceURI === null) {
+        const kept = keptStyleAttribute(attribute.value);
+        if (kept === '') element.removeAttributeNode(attribute);
+        else attribute.value = kept;
+      } else if (!isSafeAttribute(attribute)) element.removeAttributeNode(attribute);
+    }
+    // A style element applies to the whole page: only its rules for the sprite's own elements stay.
+    if (element.localName === 'style') {
+      const kept = scopedSpriteStyle(element.textContent ?? '', holderSelector);
+      if (kept === '') element.remove();
+      else element.textContent = kept;
     }
   }
 }
@@ -51,6 +61,7 @@ export function takeSymbolSprite(scriptText: string): SVGSVGElement[] {
     (node): node is SVGSVGElement => node.namespaceURI === svgNamespace && node.localName === 'svg',
   );
   for (const sprite of sprites) clean(sprite);
+  boundUseReferences(sprites);
   return sprites;
 }
 
@@ -66,7 +77,9 @@ export function insertSymbolSprite(scriptText: string): void {
   const holder = document.createElement('div');
   holder.id = spriteElementId;
   holder.setAttribute('aria-hidden', 'true');
-  Object.assign(holder.style, { position: 'absolute', width: '0', height: '0', overflow: 'hidden' });
+  // Containment clips every drawing of the sprite to the 0 x 0 box, and makes it the box of even
+  // a fixed-position element inside, which would otherwise cover the window and take its clicks.
+  Object.assign(holder.style, { position: 'absolute', width: '0', height: '0', overflow: 'hidden', contain: 'strict' });
   holder.append(...sprites);
   document.body.insertBefore(holder, document.body.firstChild);
 }

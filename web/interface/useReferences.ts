@@ -1,0 +1,77 @@
+// Each `use` element draws a copy of what it names, and the copy draws the copies its own `use`
+// elements name: a few hundred bytes of references can ask the engine for millions of elements.
+// The copies are counted over the reference graph before the sprite enters the page, and a `use`
+// that would take the count past a bound, or that names one of its own ancestors, is dropped.
+
+const xlinkNamespace = 'http://www.w3.org/1999/xlink';
+
+/** Copies that all `use` elements of a sprite may make together, over the whole graph. */
+export const maximumSpriteCopies = 100_000;
+/** Elements one element may stand for, its copies included: what one drawn icon may cost. */
+export const maximumElementCopies = 2_000;
+
+function referenceOf(use: Element): string | null {
+  return use.getAttribute('href') ?? use.getAttributeNS(xlinkNamespace, 'href');
+}
+
+/**
+ * Drops from the sprites each `use` that names nothing inside them, closes a cycle, or would take
+ * the copies past the bounds. A sprite whose symbols use a few others keeps every reference.
+ */
+export function boundUseReferences(sprites: readonly Element[]): void {
+  const byId = new Map<string, Element>();
+  for (const sprite of sprites) {
+    for (const element of [sprite, ...sprite.querySelectorAll('[id]')]) {
+      if (!byId.has(element.id)) byId.set(element.id, element);
+    }
+  }
+  const counted = new Map<Element, number>();
+  const open = new Set<Element>();
+  let copies = 0;
+
+  // The elements that drawing `element` makes, copies included; null when drawing it would draw
+  // an element still being counted, that is when a reference loops back to it.
+  const drawnElements = (element: Element): number | null => {
+    const known = counted.get(element);
+    if (known !== undefined) return known;
+    if (open.has(element)) return null;
+    open.add(element);
+    let total = 1;
+    if (element.localName === 'use') {
+      const reference = referenceOf(element);
+      const target = reference?.startsWith('#') ? byId.get(reference.slice(1)) : undefined;
+      const copied = target === undefined ? 0 : drawnElements(target);
+      open.delete(element);
+      if (copied === null) return null;
+      total += copied;
+      counted.set(element, total);
+      return total;
+    }
+    for (const child of [...element.children]) {
+      const drawn = drawnElements(child);
+      if (child.localName !== 'use') {
+        if (drawn === null) {
+          open.delete(element);
+          return null;
+        }
+        total += drawn;
+        continue;
+      }
+      // A use that loops, or whose copies would pass a bound, goes; one that names nothing in the
+      // sprites draws nothing here and could only draw something of the page, so it goes too.
+      const reference = referenceOf(child);
+      const named = reference?.startsWith('#') === true && byId.has(reference.slice(1));
+      if (drawn === null || !named || copies + drawn - 1 > maximumSpriteCopies || total + drawn > maximumElementCopies) {
+        child.remove();
+        counted.set(child, 0);
+        continue;
+      }
+      copies += drawn - 1;
+      total += drawn;
+    }
+    open.delete(element);
+    counted.set(element, total);
+    return total;
+  };
+  for (const sprite of sprites) drawnElements(sprite);
+}
