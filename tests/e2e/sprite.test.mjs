@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { after, before, describe, it } from 'node:test';
+import { after, afterEach, before, describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from './harness.mjs';
 
@@ -118,6 +118,13 @@ async function drawnColours(selector) {
 }
 
 describe('symbol scripts that nobody vetted', () => {
+  // A test that fails with its panel open leaves the next one a closed panel all the same.
+  afterEach(async () => {
+    if (await page('return document.querySelector(".ant-drawer") === null')) return;
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    await driver.wait(async () => page('return document.querySelector(".ant-drawer") === null'), 5000).catch(() => {});
+  });
+
   it("leaves the page's toasts in the mount element when a sprite holds its id, from the page's first toast on", async () => {
     await startRead(`${base}/hold/broken.woff`);
     while (!held.has('/hold/broken.woff')) await sleep(20);
