@@ -39,6 +39,9 @@ const isLetter = (c: number): boolean => (c >= 0x41 && c <= 0x5a) || (c >= 0x61 
 const isIdentStart = (c: number): boolean => isLetter(c) || c === 0x5f || c >= 0x80;
 const isIdentCodePoint = (c: number): boolean => isIdentStart(c) || isDigit(c) || c === hyphen;
 const isNonPrintable = (c: number): boolean => c <= 0x08 || c === 0x0b || (c >= 0x0e && c <= 0x1f) || c === 0x7f;
+// Characters that are always a token of their own (a solidus too, once no comment starts at it).
+const singleTokens = new Uint8Array(128);
+for (const character of '()[]{},:;!$%&*/=>?^|~`') singleTokens[character.charCodeAt(0)] = 1;
 
 interface Scanned {
   /** The decoded value (for an escape, the code point it stands for). */
@@ -101,22 +104,33 @@ function findLinks(text: string): Link[] {
     return { value: valid ? String.fromCodePoint(codePoint) : replacementCharacter, next };
   }
 
-  function identSequence(index: number): Scanned {
-    let value = '';
-    let runStart = index;
+  /** Where an identifier sequence from `index` ends. */
+  function identEnd(index: number): number {
     let next = index;
     for (;;) {
-      if (isIdentCodePoint(at(next))) {
-        next++;
-      } else if (startsEscape(next)) {
-        value += text.slice(runStart, next);
+      if (isIdentCodePoint(at(next))) next++;
+      else if (startsEscape(next)) next = escapedCodePoint(next).next;
+      else return next;
+    }
+  }
+
+  /** The name an identifier sequence stands for, decoded; only for the few names that matter. */
+  function identName(index: number, end: number): string {
+    const written = text.slice(index, end);
+    if (!written.includes('\\')) return written;
+    let value = '';
+    let next = index;
+    while (next < end) {
+      if (at(next) === backslash) {
         const escaped = escapedCodePoint(next);
         value += escaped.value;
-        next = runStart = escaped.next;
+        next = escaped.next;
       } else {
-        return { value: value + text.slice(runStart, next), next };
+        value += text[next] as string;
+        next++;
       }
     }
+    return value;
   }
 
   function numericToken(index: number): number {
@@ -134,7 +148,7 @@ function findLinks(text: string): Link[] {
         while (isDigit(at(next))) next++;
       }
     }
-    if (startsIdent(next)) return identSequence(next).next;
+    if (startsIdent(next)) return identEnd(next);
     return at(next) === percent ? next + 1 : next;
   }
 
@@ -211,10 +225,10 @@ function findLinks(text: string): Link[] {
 
   /** An identifier, function or `url(` token starting at `index`. */
   function identLike(index: number): number {
-    const name = identSequence(index);
-    if (at(name.next) !== leftParenthesis) return name.next;
-    if (!/^url$/i.test(name.value)) return name.next + 1;
-    let next = name.next + 1;
+    const end = identEnd(index);
+    if (at(end) !== leftParenthesis) return end;
+    if (!/^url$/i.test(identName(index, end))) return end + 1;
+    let next = end + 1;
     while (isWhitespace(at(next))) next++;
     const c = at(next);
     // `url(` followed by a string is a function whose argument is that string.
@@ -242,15 +256,19 @@ function findLinks(text: string): Link[] {
     }
     const wasImporting = importing;
     importing = false;
+    if (singleTokens[c] === 1) {
+      index++;
+      continue;
+    }
     if (c === quotationMark || c === apostrophe) index = stringToken(index, wasImporting);
-    else if (c === numberSign) index = isIdentCodePoint(at(index + 1)) || startsEscape(index + 1) ? identSequence(index + 1).next : index + 1;
+    else if (c === numberSign) index = isIdentCodePoint(at(index + 1)) || startsEscape(index + 1) ? identEnd(index + 1) : index + 1;
     else if ((c === plus || c === fullStop || c === hyphen) && startsNumber(index)) index = numericToken(index);
     else if (c === hyphen && at(index + 1) === hyphen && at(index + 2) === greaterThan) index += 3;
     else if (c === lessThan && at(index + 1) === exclamation && text.startsWith('--', index + 2)) index += 4;
     else if (c === commercialAt && startsIdent(index + 1)) {
-      const name = identSequence(index + 1);
-      importing = /^import$/i.test(name.value);
-      index = name.next;
+      const start = index + 1;
+      index = identEnd(start);
+      importing = /^import$/i.test(identName(start, index));
     } else if (isDigit(c)) index = numericToken(index);
     else if (startsIdent(index)) index = identLike(index);
     else index++;

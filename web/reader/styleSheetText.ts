@@ -72,9 +72,11 @@ export function parseStyleSheetText(text: string): FontItem[] {
         if (code === colon || code === caret || code === space) break;
       }
     }
+    // No class from here on reaches a colon.
+    if (runEnd >= length) break;
     // Where no match begins, the search moves on by one character.
     from = start + 1;
-    if (runEnd === start + 1 || runEnd >= length || text.charCodeAt(runEnd) !== colon) continue;
+    if (runEnd === start + 1 || text.charCodeAt(runEnd) !== colon) continue;
     // At least one character of any kind stands between the colon and the value.
     const found = closedValueFrom(runEnd + 2);
     // Every later class ends at or after this one, so no later match can find a value either.
