@@ -35,10 +35,11 @@ const isWhitespace = (c: number): boolean => isNewline(c) || c === 0x09 || c ===
 const isDigit = (c: number): boolean => c >= 0x30 && c <= 0x39;
 const isHexDigit = (c: number): boolean => isDigit(c) || (c >= 0x41 && c <= 0x46) || (c >= 0x61 && c <= 0x66);
 const isLetter = (c: number): boolean => (c >= 0x41 && c <= 0x5a) || (c >= 0x61 && c <= 0x7a);
-// A UTF-16 surrogate stands for a code point past ASCII, which is an identifier code point.
-const isIdentStart = (c: number): boolean => isLetter(c) || c === 0x5f || c >= 0x80;
+// A UTF-16 surrogate stands for a code point past ASCII, which is an identifier code point; so does
+// NUL, which the tokenizer reads as U+FFFD.
+const isIdentStart = (c: number): boolean => isLetter(c) || c === 0x5f || c >= 0x80 || c === 0;
 const isIdentCodePoint = (c: number): boolean => isIdentStart(c) || isDigit(c) || c === hyphen;
-const isNonPrintable = (c: number): boolean => c <= 0x08 || c === 0x0b || (c >= 0x0e && c <= 0x1f) || c === 0x7f;
+const isNonPrintable = (c: number): boolean => (c >= 0x01 && c <= 0x08) || c === 0x0b || (c >= 0x0e && c <= 0x1f) || c === 0x7f;
 // Characters that are always a token of their own (a solidus too, once no comment starts at it).
 const singleTokens = new Uint8Array(128);
 for (const character of '()[]{},:;!$%&*/=>?^|~`') singleTokens[character.charCodeAt(0)] = 1;
