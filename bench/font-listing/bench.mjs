@@ -1,29 +1,17 @@
 // Lists large real icon fonts with our reader, opentype.js and fontkit: the names and code points
 // of all glyphs, plus the family name, from the file's bytes each time. Prints ms per listing and
 // the ratios peer / ours measured in this run; it asserts nothing.
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
 import * as fontkit from 'fontkit';
 import opentype from 'opentype.js';
+import { importAsPageCode } from '../pageBundle.mjs';
 
-// Our reader as the page gets it: bundled for the browser, without the name-keeping wrappers
-// that TypeScript loaders add to every function and that would skew the figures.
-const bundleFolder = mkdtempSync(join(tmpdir(), 'glyphlens-font-bench-'));
-const bundle = join(bundleFolder, 'reader.mjs');
-await build({
+// Our reader as the page gets it.
+const { parseFontFile } = await importAsPageCode(build, {
   entryPoints: [fileURLToPath(new URL('../../web/reader/font/index.ts', import.meta.url))],
-  bundle: true,
-  format: 'esm',
-  platform: 'browser',
-  target: 'es2022',
-  outfile: bundle,
-  logLevel: 'error',
 });
-const { parseFontFile } = await import(pathToFileURL(bundle).href);
-rmSync(bundleFolder, { recursive: true, force: true });
 
 const npm = fileURLToPath(new URL('../../web/node_modules', import.meta.url));
 const fonts = [

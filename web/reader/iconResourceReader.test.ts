@@ -27,6 +27,9 @@ const script = 'window._sprite=\'<svg><symbol id="icon-b" viewBox="0 0 1 1"></sy
 const sheet = '.icon-home:before {\n  content: "\\e600";\n}\n.icon-user:before {\n  content: "\\e601";\n}\n';
 const notFoundPage = '<!DOCTYPE html><html><body><h1>404 Not Found</h1><p>.missing:hover { content: "\\e000"; }</p></body></html>';
 
+// Its entry is named by a link's run: the entries come from the text as received.
+const linkedSheet = '@font-face { src: url(../fonts/a.woff) format("woff"), url("/b.ttf"); }\n.x/a.woff:before {\n  content: "\\e600";\n}\n';
+
 const localFile = (name: string, content: BlobPart, type = ''): LocalFile => {
   const file = new File([content], name, { type });
   return { name, size: file.size, mime: name.slice(name.lastIndexOf('.') + 1), file };
@@ -51,6 +54,7 @@ beforeAll(async () => {
     '/dropped.js': { dropConnection: true },
     '/slow.css': { body: sheet, type: 'text/css', holdUntil: slowSheet },
     '/missing.css': { status: 404, body: notFoundPage, type: 'text/html' },
+    '/css/linked.css': { body: linkedSheet, type: 'text/css' },
   };
   server = await startLoopbackServer(routes);
 });
@@ -158,6 +162,15 @@ describe('readOnlineFile chooses its read by the link kind and fetches the link 
         { name: 'icon-user', type: 'css', icon: '&#e601;' },
       ],
       result: sheet,
+    });
+  });
+
+  it('finds a sheet\'s entries in the text received and resolves its links against the link typed', async () => {
+    const { config } = await read(() => iconResourceReader.readOnlineFile(`${server.origin}/css/linked.css`));
+    expect(config).toEqual({
+      mode: 'css',
+      fonts: [{ name: 'x/a.woff', type: 'css', icon: '&#e600;' }],
+      result: linkedSheet.replace('../fonts/a.woff', `${server.origin}/fonts/a.woff`).replace('/b.ttf', `${server.origin}/b.ttf`),
     });
   });
 

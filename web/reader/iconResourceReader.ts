@@ -5,6 +5,7 @@ import { createFontStyleText, type ParsedFont, parseFontFile } from './font';
 import { detectLinkKind } from './linkKind';
 import type { FontConfig, FontItem, LocalFile } from './records';
 import { parseScriptText } from './scriptText';
+import { resolveStyleSheetLinks } from './styleSheetLinks';
 import { parseStyleSheetText } from './styleSheetText';
 
 const textReply: ReplyDataType = 2;
@@ -85,9 +86,14 @@ export class IconResourceReader {
     return reply.data;
   }
 
+  /**
+   * The entries are found in the sheet as received; the text that goes into the page has its
+   * links resolved against the sheet's link, where the page's own address would otherwise stand.
+   */
   async parseOnlineCss(link: string): Promise<FontConfig> {
     const text = await textOrToast(this.loadOnlineResource(link), '加载样式文件失败');
-    return text === null ? this.createDefaultValue() : { mode: 'css', fonts: parseStyleSheetText(text), result: text };
+    if (text === null) return this.createDefaultValue();
+    return { mode: 'css', fonts: parseStyleSheetText(text), result: resolveStyleSheetLinks(text, link) };
   }
 
   async parseOnlineFont(link: string): Promise<FontConfig> {

@@ -66,27 +66,57 @@ describe('the symbol and style-sheet patterns', () => {
   });
 });
 
-describe('the style-sheet search, bounded at the last closed content value', () => {
-  // The pattern itself, run over the whole text, is the reference.
+describe('the style-sheet search finds exactly what the pattern finds', () => {
+  // The pattern itself, run over the whole text, is the reference, on texts where it is fast.
   const reference = (text: string): [string, string][] =>
     Array.from(text.matchAll(/\.([^:^ ]+):[\s\S]+?content: "\\([^"]+)";/gi), ([, name, code]) => [name as string, `&#${code as string};`]);
+  const expectSame = (text: string): [string, string][] => {
+    const expected = reference(text);
+    expect(pairs('style sheet', parseStyleSheetText(text)), JSON.stringify(text.slice(0, 200))).toEqual(expected);
+    return expected;
+  };
 
-  it('finds what the pattern finds over the whole text, on random texts of the pieces that matter', () => {
-    const pieces = ['.', ':', ' ', '^', '"', ';', '\\', 'a', 'B', '\n', '}', 'content: "\\', 'CONTENT: "\\', 'content: "', 'e600"', '";'];
-    let seed = 20240611;
-    const next = (): number => {
-      seed = (seed * 1103515245 + 12345) % 2147483648;
-      return seed / 2147483648;
-    };
+  /** Small deterministic generator, so a failing text can be made again. */
+  const generator = (seed: number) => (below: number): number => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return Math.floor((seed / 2147483648) * below);
+  };
+
+  it('on random texts of the pieces that matter', () => {
+    const pieces = ['.', ':', ' ', '^', '"', ';', '\\', 'a', 'B', '\n', '}', 'content: "\\', 'CONTENT: "\\', 'CoNtEnT: "\\', 'content: "', 'content:"\\', 'e600"', '";', '.a:', '"";'];
+    const random = generator(20240611);
     let withEntries = 0;
-    for (let round = 0; round < 2000; round++) {
-      const length = Math.floor(next() * 40);
-      const text = Array.from({ length }, () => pieces[Math.floor(next() * pieces.length)]).join('');
-      const expected = reference(text);
-      expect(pairs('style sheet', parseStyleSheetText(text)), JSON.stringify(text)).toEqual(expected);
-      if (expected.length > 0) withEntries++;
+    for (let round = 0; round < 4000; round++) {
+      const length = random(60);
+      const text = Array.from({ length }, () => pieces[random(pieces.length)]).join('');
+      if (expectSame(text).length > 0) withEntries++;
     }
     // Enough of them hold entries for the comparison to mean something.
-    expect(withEntries).toBeGreaterThan(50);
+    expect(withEntries).toBeGreaterThan(500);
+  });
+
+  it('on real sheets cut and spliced at random places', () => {
+    const random = generator(7);
+    const sheet = `${usualSheet}.icon-a:before { content: ""; }\n.icon-b::after { CONTENT: "\\e602" }\n.x.y:hover .z:before {\n  content: "\\f101";\n  line-height: 1.5;\n}\n.icon-c:before { content: "\\e603"; }\n`;
+    for (let round = 0; round < 500; round++) {
+      const [a, b, c] = [random(sheet.length), random(sheet.length), random(sheet.length)];
+      expectSame(sheet.slice(0, a) + sheet.slice(b, c) + sheet.slice(a));
+    }
+  });
+
+  // The shapes on which a backtracking search takes time growing with the square of the text,
+  // kept short here so that the reference finishes; each with real entries around it.
+  it.each([
+    ['a run of dots', '.'.repeat(2000)],
+    ['a run of dots before an entry', `${'.'.repeat(2000)} .last:before {\n  content: "\\e001";\n}\n`],
+    ['classes with no colon', '.a'.repeat(1000)],
+    ['classes with no colon before an entry', `${'.a'.repeat(1000)}:x { content: "\\e001"; }`],
+    ['values never closed', '.a:b content: "\\'.repeat(500)],
+    ['values never closed, then one closed', `${'.a:b content: "\\'.repeat(500)}x";`],
+    ['codes closed without semicolon', '.a:b content: "\\e600" '.repeat(300)],
+    ['classes that no entry follows', '.icon-a:before { content: "e600"; }\n'.repeat(200)],
+    ['dots among colons', '.:.:^. :'.repeat(400)],
+  ])('on %s', (_label, core) => {
+    for (const text of [core, `${usualSheet}${core}`, `${core}${usualSheet}`, `${usualSheet}${core}${usualSheet}`]) expectSame(text);
   });
 });

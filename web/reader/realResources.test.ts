@@ -10,6 +10,7 @@ import { createFontStyleText, parseFontFile } from './font';
 import { iconResourceReader } from './iconResourceReader';
 import type { ResourceMode } from './records';
 import { parseScriptText } from './scriptText';
+import { resolveStyleSheetLinks } from './styleSheetLinks';
 import { parseStyleSheetText } from './styleSheetText';
 
 vi.mock('../shell/http', () => ({ shellFetch: vi.fn() }));
@@ -114,7 +115,13 @@ describe('readOnlineFile over a loopback server, as the shell delivers bytes and
       const dataUrl = `data:application/octet-stream;base64,${Buffer.from(font).toString('base64')}`;
       expect(config.result).toBe(createFontStyleText(fontFamily, dataUrl));
     } else {
-      expect(config.result).toBe(source === null ? bootstrapScript.text : text(source));
+      expect(config.result).toBe(source === null ? bootstrapScript.text : resolveStyleSheetLinks(text(source), server.origin + path));
+    }
+    if (mode === 'css') {
+      // The sheet's fonts, named relative to it, are named where it was served from.
+      const links = Array.from(config.result.matchAll(/url\("?([^")]+)/g), ([, link]) => link);
+      expect(links).toHaveLength(text(source as string).split('url(').length - 1);
+      for (const link of links) expect(link).toMatch(new RegExp(`^${server.origin}/(css/)?fonts/[\\w-]+\\.(eot|woff2?|ttf)\\?`));
     }
   });
 

@@ -11,6 +11,8 @@ const sfntTyp1 = 0x74797031; // "typ1"
 const sfntOtto = 0x4f54544f; // "OTTO"
 const woffSignature = 0x774f4646; // "wOFF"
 const maximumDeflateRatio = 1032;
+// No body larger than this reaches the page (the shell's limit), and no real font is larger.
+const maximumFontLength = 64 * 1024 * 1024;
 
 // Only these tables are read for a listing; the rest (outlines among them) need only be present.
 const readTags: ReadonlySet<string> = new Set(['cmap', 'name', 'post', 'maxp', 'CFF ', 'ltag']);
@@ -48,25 +50,53 @@ function readSfntTables(file: Bytes): FontTables {
   };
 }
 
+interface WoffEntry {
+  readonly tag: string;
+  readonly offset: number;
+  readonly compressed: number;
+  readonly length: number;
+}
+
 function readWoffTables(file: Bytes): FontTables {
   const flavour = u32(file, 4);
   if (flavour !== sfntTrueType && flavour !== sfntOtto) fail('a WOFF flavour other than TrueType or CFF');
   const count = u16(file, 12);
-  const entries = new Map<string, { offset: number; compressed: number; length: number }>();
+  const directory: WoffEntry[] = [];
   for (let i = 0; i < count; i++) {
     const entry = 44 + 20 * i;
-    entries.set(tagAt(file, entry), {
+    directory.push({
+      tag: tagAt(file, entry),
       offset: u32(file, entry + 4),
       compressed: u32(file, entry + 8),
       length: u32(file, entry + 12),
     });
   }
+  checkWoffDirectory(directory);
+  const entries = new Map(directory.map((entry) => [entry.tag, entry]));
   const inflated = new Map<string, Bytes>();
   for (const [tag, entry] of entries) {
     if (!readTags.has(tag)) continue;
     inflated.set(tag, woffTable(file, entry.offset, entry.compressed, entry.length));
   }
   return { tags: new Set(entries.keys()), get: (tag) => inflated.get(tag) };
+}
+
+/**
+ * Refuses, before anything is inflated, a directory whose tables cannot be a real font's: one
+ * whose tables together claim more than any font can be, or whose tables share stored bytes. A
+ * single short stream of zeros named by several tables would otherwise inflate once for each of
+ * them, every time to the most its length allows.
+ */
+function checkWoffDirectory(directory: readonly WoffEntry[]): void {
+  let total = 0;
+  for (const entry of directory) total += entry.length;
+  if (total > maximumFontLength) fail('the WOFF tables together declare more than any font can hold');
+  const stored = directory.filter((entry) => entry.compressed > 0).sort((a, b) => a.offset - b.offset);
+  let storedEnd = 0;
+  for (const entry of stored) {
+    if (entry.offset < storedEnd) fail('two WOFF tables share stored bytes');
+    storedEnd = entry.offset + entry.compressed;
+  }
 }
 
 // A table that runs past the end of the file is read as far as the file goes: only a field that

@@ -40,6 +40,7 @@ describe('parseFontFile lists named glyphs with a code point, in glyph order', (
     ['post25.ttf', ['A E600', 'B E601', 'C E602']],
     ['cff-isoadobe.otf', ['space E600', 'exclam E601', 'quotedbl E602']],
     ['cff-format0.otf', ['home E600', 'space E601', 'search E602']],
+    ['declared-at-limit.woff', basic],
   ])('%s', (file, expected) => {
     expect(listing(file)).toEqual(expected);
   });
@@ -75,6 +76,8 @@ describe('parseFontFile refuses what it cannot read', () => {
     'basic.woff2',
     'collection.ttc',
     'flavour-true.woff',
+    'declared-over-limit.woff',
+    'tables-share-bytes.woff',
     'mac-only-cmap.ttf',
     'last-record-format6.ttf',
     'glyph-out-of-range.ttf',

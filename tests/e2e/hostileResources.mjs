@@ -1,0 +1,46 @@
+// Small icon resources made to stall a reader: the end-to-end tests open them in the program and
+// bench/hostile-inputs times them against real resources of their size.
+import { constants, deflateRawSync } from 'node:zlib';
+
+/** A sheet of 300,000 dots before one entry: a backtracking search retries from every dot. */
+export function dotsSheet(dots = 300_000) {
+  return `${'.'.repeat(dots)} .last:before {\n  content: "\\e001";\n}\n`;
+}
+
+/** A sheet of `length` characters made of `unit` repeated: a shape that no entry closes. */
+export function repeatedSheet(unit, length) {
+  return unit.repeat(Math.ceil(length / unit.length)).slice(0, length);
+}
+
+/**
+ * A WOFF of about `size` bytes whose six listed tables all name one zlib stream of zeros, each
+ * declaring the whole of what the stream inflates to (about 1,030 times its length).
+ */
+export function sharedZerosWoff(size = 522_000) {
+  // A non-final DEFLATE segment that ends on a byte boundary, so that copies of it follow each
+  // other as one valid stream; every copy inflates to one more MiB of zeros.
+  const mebibyte = 1 << 20;
+  const segment = deflateRawSync(Buffer.alloc(mebibyte), { level: 9, finishFlush: constants.Z_FULL_FLUSH });
+  const copies = Math.max(1, Math.floor((size - 180) / segment.length));
+  const zlibHeader = Buffer.from([0x78, 0x9c]);
+  const finalEmptyBlock = Buffer.from([0x03, 0x00]);
+  const adler32 = Buffer.alloc(4);
+  const stream = Buffer.concat([zlibHeader, ...Array(copies).fill(segment), finalEmptyBlock, adler32]);
+  const tags = ['cmap', 'name', 'post', 'maxp', 'CFF ', 'ltag'];
+  const directoryEnd = 44 + 20 * tags.length;
+  const header = Buffer.alloc(directoryEnd);
+  header.write('wOFF', 0, 'latin1');
+  header.writeUInt32BE(0x4f54544f, 4); // "OTTO"
+  header.writeUInt32BE(directoryEnd + stream.length, 8);
+  header.writeUInt16BE(tags.length, 12);
+  header.writeUInt32BE(Math.min(0xffffffff, 12 + 16 * tags.length + tags.length * copies * mebibyte), 16);
+  header.writeUInt16BE(1, 20);
+  tags.forEach((tag, index) => {
+    const entry = 44 + 20 * index;
+    header.write(tag, entry, 'latin1');
+    header.writeUInt32BE(directoryEnd, entry + 4);
+    header.writeUInt32BE(stream.length, entry + 8);
+    header.writeUInt32BE(copies * mebibyte, entry + 12);
+  });
+  return new Uint8Array(Buffer.concat([header, stream]));
+}
