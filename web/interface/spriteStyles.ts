@@ -1,4 +1,4 @@
-import { cssTokens, splitAtTopLevel } from './cssTokens';
+import { type CssTokenKind, cssTokens } from '../reader/cssTokens';
 
 // A sprite's CSS is judged on what an engine makes of it: each style text and style attribute is
 // parsed by the page's own CSS parser where nothing applies or loads (a constructed sheet that no
@@ -33,6 +33,29 @@ export function refersOnlyToFragments(text: string): boolean {
     const argument = tokens.slice(index + 1).find((next) => next.kind !== 'whitespace');
     return argument?.kind === 'string' && argument.value.startsWith('#');
   });
+}
+
+const closing: Partial<Record<CssTokenKind, CssTokenKind>> = { '(': ')', function: ')', '[': ']', '{': '}' };
+
+/**
+ * The text cut at each `separator` token that stands outside every bracket, block and function,
+ * each piece as written; a closing bracket without its opening one is kept in its piece.
+ */
+function splitAtTopLevel(text: string, separator: ',' | ';'): string[] {
+  const pieces: string[] = [];
+  const open: CssTokenKind[] = [];
+  let pieceStart = 0;
+  for (const token of cssTokens(text)) {
+    const expected = closing[token.kind];
+    if (expected !== undefined) open.push(expected);
+    else if (token.kind === open[open.length - 1]) open.pop();
+    else if (token.kind === separator && open.length === 0) {
+      pieces.push(text.slice(pieceStart, token.start));
+      pieceStart = token.end;
+    }
+  }
+  pieces.push(text.slice(pieceStart));
+  return pieces;
 }
 
 /** The declarations of a serialised block that refer only to fragments, as they stand. */
