@@ -3,15 +3,28 @@
 // "解析链接" to the first frame after the panel holds the read's content (the grid, or the empty
 // block of a failed read). Round 0 warms both up and is not counted; the order swaps every round.
 // Prints each round, the medians and the ratios hostile / real; it asserts nothing.
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { By, Key } from '../../tests/e2e/node_modules/selenium-webdriver/index.js';
 import { startDrivenProgram, startXvfb, stopAll, temporaryFolder } from '../../tests/e2e/harness.mjs';
-import { dotsSheet, sharedZerosWoff } from '../../tests/e2e/hostileResources.mjs';
+import { dotsSheet, multiplyingSymbolScript, sharedZerosWoff } from '../../tests/e2e/hostileResources.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
 const npm = join(import.meta.dirname, '..', '..', 'web', 'node_modules');
+
+// A real symbol script of about `size` characters: bootstrap-icons' own SVGs as symbols, in a
+// quoted string as such scripts carry their sprite.
+function bootstrapSymbolScript(size) {
+  const folder = join(npm, 'bootstrap-icons', 'icons');
+  const symbols = [];
+  for (const file of readdirSync(folder).filter((name) => name.endsWith('.svg')).sort()) {
+    const inner = readFileSync(join(folder, file), 'utf8').replace(/^[\s\S]*?<svg[^>]*>/, '').replace(/<\/svg>\s*$/, '').replace(/\s*\n\s*/g, '');
+    symbols.push(`<symbol id="bi-${file.slice(0, -4)}" viewBox="0 0 16 16">${inner}</symbol>`);
+    if (symbols.join('').length >= size) break;
+  }
+  return `window._iconfont_svg_string='<svg>${symbols.join('')}</svg>';`;
+}
 
 // One row per hostile input, each side a path served from loopback with its body and type.
 const rows = [
@@ -22,6 +35,10 @@ const rows = [
   {
     hostile: ['WOFF: six tables on one stream of zeros', '/hostile/zeros.woff', sharedZerosWoff(), 'font/woff'],
     real: ['@mdi/font materialdesignicons-webfont.woff', '/real/materialdesignicons-webfont.woff', readFileSync(join(npm, '@mdi/font/fonts/materialdesignicons-webfont.woff')), 'font/woff'],
+  },
+  {
+    hostile: ['script: seven symbols, each using the next ten times', '/hostile/multiplying.js', multiplyingSymbolScript(), 'text/javascript'],
+    real: ['bootstrap-icons symbols as a script', '/real/bootstrap-icons.js', bootstrapSymbolScript(multiplyingSymbolScript().length), 'text/javascript'],
   },
 ];
 

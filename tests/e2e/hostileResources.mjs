@@ -44,3 +44,16 @@ export function sharedZerosWoff(size = 522_000) {
   });
   return new Uint8Array(Buffer.concat([header, stream]));
 }
+
+/**
+ * A symbol script of 1.7 KB whose seven symbols each use the next ten times: drawing the
+ * first would take a million copies.
+ */
+export function multiplyingSymbolScript(levels = 7, fanOut = 10) {
+  const symbols = Array.from({ length: levels }, (_, level) =>
+    level === levels - 1
+      ? `<symbol id="level${level}" viewBox="0 0 16 16"><rect width="16" height="16"/></symbol>`
+      : `<symbol id="level${level}" viewBox="0 0 16 16">${`<use href="#level${level + 1}"/>`.repeat(fanOut)}</symbol>`,
+  );
+  return `window._iconfont_svg_string='<svg>${symbols.join('')}</svg>';`;
+}

@@ -8,6 +8,7 @@ import { createServer } from 'node:http';
 import { after, afterEach, before, describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from './harness.mjs';
+import { multiplyingSymbolScript } from './hostileResources.mjs';
 
 // Every request the server sees, the scripts' own included.
 const requests = [];
@@ -46,20 +47,12 @@ function hostileScript() {
   );
 }
 
-// Seven levels, each using the next ten times: a million copies from a kilobyte.
-function multiplyingScript() {
-  const levels = Array.from({ length: 7 }, (_, level) =>
-    level === 6 ? filled('level6') : `<symbol id="level${level}" viewBox="0 0 16 16">${`<use href="#level${level + 1}"/>`.repeat(10)}</symbol>`,
-  );
-  return script(levels.join(''));
-}
-
 const server = createServer((request, response) => {
   const path = new URL(request.url, 'http://127.0.0.1').pathname;
   requests.push(path);
   const send = (body) => response.writeHead(200, { 'content-type': 'text/javascript' }).end(body);
   if (path === '/js/hostile.js') send(hostileScript());
-  else if (path === '/js/multiplying.js') send(multiplyingScript());
+  else if (path === '/js/multiplying.js') send(multiplyingSymbolScript());
   else if (path === '/js/root.js') send(script(`<g id="root"></g>${filled('holds-root')}`));
   else if (path === '/js/plain.js') send(script(Array.from({ length: 40 }, (_, index) => filled(`plain${index}`)).join('')));
   else if (path.startsWith('/hold/')) held.set(path, response);
