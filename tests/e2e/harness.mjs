@@ -2,7 +2,7 @@
 // WebKitGTK WebDriver service, and the program itself, each on a free display or port; stops
 // them all when the test file ends, so that nothing is left running.
 import { spawn, execFile } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer, Socket } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -151,4 +151,22 @@ export async function countMappedWindows(display, during) {
   const result = await during();
   await new Promise((resolve) => watcher.once('exit', resolve));
   return { maps: Number(output.split('\n')[1]), result };
+}
+
+// A wrapper for WebKitWebDriver to start in place of the program: it runs the program, behind
+// `inside` when given (a command that runs the words after it), and writes the program's exit
+// code to a file, since the driver does not report it.
+export function exitRecordingWrapper(folder, inside = '') {
+  const exitCodeFile = join(folder, 'exit-code');
+  const wrapper = join(folder, 'glyphlens');
+  writeFileSync(wrapper, `#!/bin/sh\n${inside} "${programPath}" "$@"\necho $? > "${exitCodeFile}"\n`);
+  chmodSync(wrapper, 0o755);
+  // The exit code and how long after `since` it was written; null when nothing came in time.
+  const written = () => existsSync(exitCodeFile) && readFileSync(exitCodeFile, 'utf8').endsWith('\n');
+  const exited = async (since, timeoutMs = 10000) => {
+    while (!written() && Date.now() - since < timeoutMs) await sleep(5);
+    if (!written()) return null;
+    return { code: readFileSync(exitCodeFile, 'utf8').trim(), afterMs: Date.now() - since };
+  };
+  return { wrapper, exited };
 }
