@@ -187,6 +187,21 @@ TEST_F(HttpExchange, ReadsWhatThePeerAnswers) {
          response(200, Headers{{"content-length", "2"}}, "ok")},
         {"a body of exactly the limit", {rawResponse("200 OK", {}, big)}, response(200, std::nullopt, big)},
         {"100 header lines", {withHeaderLines(100)}, response(200, std::nullopt, "")},
+        {"interim heads of 100 lines in all, then the response",
+         {[] {
+              std::string heads;
+              for (int i = 0; i < 50; ++i) heads += "HTTP/1.1 100 Continue\r\nX-I: 1\r\n\r\n";
+              return heads + withHeaderLines(100);
+          }()},
+         response(200, std::nullopt, "")},
+        {"interim heads without end",
+         {.bytes = [] {
+              std::string heads;
+              for (int i = 0; i < 101; ++i) heads += "HTTP/1.1 100 Continue\r\n\r\n";
+              return heads;
+          }(),
+          .holdOpen = true},
+         fails("InvalidResponse: invalid header")},
         {"101 header lines", {withHeaderLines(101)}, fails("InvalidResponse: invalid header")},
         {"a header line without a colon",
          {"HTTP/1.1 200 OK\r\nX-A: 1\r\nno colon here\r\n\r\n"},

@@ -179,7 +179,10 @@ describe('fetching through the shell', () => {
   it('fails each trickling peer with the read time-out, and reads a normal link once a worker is free', async () => {
     // As many tricklers as the shell has workers, so that the normal link waits for one of them.
     const kinds = Object.keys(trickled);
-    const links = cpus().map((_, i) => `http://127.0.0.1:${trickleServer.address().port}/${kinds[i % kinds.length]}`);
+    const links = Array.from(
+      { length: Math.max(cpus().length, kinds.length) },
+      (_, i) => `http://127.0.0.1:${trickleServer.address().port}/${kinds[i % kinds.length]}`,
+    );
     await driver.executeScript(`
       window.trickles = [];
       const started = Date.now();
@@ -217,7 +220,7 @@ describe('fetching through the shell', () => {
 describe('a name server that never answers', () => {
   // The program runs in a mount namespace of its own whose resolv.conf names a loopback name
   // server that takes every query and answers none: a lookup hangs there for the resolver's
-  // whole time-out.
+  // whole time-out. Making the namespace and binding port 53 need root, as the test command runs.
   const nameServer = createSocket('udp4');
   const queries = [];
   nameServer.on('message', (query) => queries.push(query));
@@ -249,7 +252,9 @@ describe('a name server that never answers', () => {
       window.__glyphlens.invoke('moduleCall', { moduleName: 'Http', message: { cmd: 'createClient' } }).then((client) =>
         window.__glyphlens.invoke('moduleCall', { moduleName: 'Http', message: { cmd: 'httpRequest', client,
           options: { url: 'http://icons.stalled.example/font.woff', method: 'GET', responseType: 3 } } }));`);
-    while (queries.length === 0) await sleep(20);
+    const asked = Date.now();
+    while (queries.length === 0 && Date.now() - asked < 10000) await sleep(20);
+    assert.ok(queries.length > 0, 'the lookup reached the silent name server');
     await sleep(500);
     const window = await findWindow(stalledDisplay, 'glyphlens');
     const started = Date.now();
