@@ -86,6 +86,8 @@ struct PostedScript {
 GtkHost::~GtkHost() {
     if (contentManager_) g_signal_handlers_disconnect_by_data(contentManager_.get(), this);
     droppedFiles_.reset();
+    // The web view may still signal while it goes with the window; nothing here may hear it.
+    if (webView_ != nullptr) g_signal_handlers_disconnect_by_data(webView_, this);
     if (window_ != nullptr) {
         g_signal_handlers_disconnect_by_data(window_, this);
         gtk_widget_destroy(GTK_WIDGET(window_));
@@ -193,8 +195,9 @@ std::expected<void, Error> GtkHost::runEventLoopImpl() {
         registry_->loopEnded = true;
         registry_->webView = nullptr;
     }
-    // Nothing the page posts can arrive any more; the receiver may be gone with the shell's run.
+    // Nothing the page posts can arrive any more; the receivers may be gone with the shell's run.
     setup_.onPageMessage = nullptr;
+    setup_.onPageProcessEnded = nullptr;
     if (runFailure_) return std::unexpected(*runFailure_);
     return {};
 }
