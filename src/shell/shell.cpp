@@ -10,6 +10,7 @@
 #include "http/http_module.hpp"
 #include "http/http_transport.hpp"
 #include "notification/notification_module.hpp"
+#include "page_process_watch.hpp"
 #include "runtime/main_thread.hpp"
 #include "runtime/worker_pool.hpp"
 #include "shell_services.hpp"
@@ -84,6 +85,10 @@ std::expected<void, Error> runShellOn(const ShellRecord& record, Host& host) {
         .currentWindowLabel = std::string(config.mainWindow.label),
     });
     setup.messageChannelName = std::string(bridgeChannelName);
+    PageProcessWatch pageProcess(std::cerr);
+    setup.onPageProcessEnded = [&pageProcess](std::string_view why) {
+        return pageProcess.ended(why, PageProcessWatch::Clock::now());
+    };
     setup.onPageMessage = [&bridge, token = std::move(*token)](std::string_view posted) {
         if (const auto text = token.admit(posted)) bridge.onBridgeMessage(*text);
     };

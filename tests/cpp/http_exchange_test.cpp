@@ -79,7 +79,7 @@ protected:
                 .host = "127.0.0.1",
                 .headers = {},
                 .body = std::nullopt,
-                .timeout = std::nullopt};
+                .deadline = std::nullopt};
     }
 
     EnvironmentGuard environment;
@@ -187,6 +187,21 @@ TEST_F(HttpExchange, ReadsWhatThePeerAnswers) {
          response(200, Headers{{"content-length", "2"}}, "ok")},
         {"a body of exactly the limit", {rawResponse("200 OK", {}, big)}, response(200, std::nullopt, big)},
         {"100 header lines", {withHeaderLines(100)}, response(200, std::nullopt, "")},
+        {"interim heads of 100 lines in all, then the response",
+         {[] {
+              std::string heads;
+              for (int i = 0; i < 50; ++i) heads += "HTTP/1.1 100 Continue\r\nX-I: 1\r\n\r\n";
+              return heads + withHeaderLines(100);
+          }()},
+         response(200, std::nullopt, "")},
+        {"interim heads without end",
+         {.bytes = [] {
+              std::string heads;
+              for (int i = 0; i < 101; ++i) heads += "HTTP/1.1 100 Continue\r\n\r\n";
+              return heads;
+          }(),
+          .holdOpen = true},
+         fails("InvalidResponse: invalid header")},
         {"101 header lines", {withHeaderLines(101)}, fails("InvalidResponse: invalid header")},
         {"a header line without a colon",
          {"HTTP/1.1 200 OK\r\nX-A: 1\r\nno colon here\r\n\r\n"},
@@ -237,7 +252,7 @@ TEST_F(HttpExchange, ReadsWhatThePeerAnswers) {
         SCOPED_TRACE(c.name);
         LoopbackServer server(c.answer);
         auto request = get(server.origin());
-        request.timeout = c.timeout;
+        if (c.timeout) request.deadline = std::chrono::steady_clock::now() + *c.timeout;
         expectOutcome(exchange(request, {}), c.expected);
     }
 }
@@ -413,30 +428,45 @@ TEST_F(HttpExchange, NamesAConnectTimeOut) {
     ::close(listener);
 }
 
-TEST_F(HttpExchange, FailsAfterTheReadTimeOutWithoutData) {
-    // The shortened read time-out stands for the shell's 30 s; a steady trickle never trips it.
-    const ExchangeLimits limits{.readTimeout = 400ms};
-    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n";
+TEST_F(HttpExchange, FailsWhenAWholeReadTimeOutBringsLessThanAByteASecond) {
+    // A read time-out of 3 s stands for the shell's 30 s; the tricklers send a byte every 1.5 s, as
+    // the ones of the module test send one every 20 s against the real value.
+    const ExchangeLimits limits{.readTimeout = 3s};
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n";
+    const std::string body(40, 'b');
+    std::string continues;
+    for (int i = 0; i < 20; ++i) continues += "HTTP/1.1 100 Continue\r\n\r\n";
+    const auto timedOut = fails("Io Error: read timed out: fewer than 3 bytes in 3 s");
     const struct {
         std::string_view name;
         Answer answer;
         Expected expected;
     } cases[] = {
-        {"silence before the head", {.holdOpen = true}, fails("Io Error: read timed out: no data for 400 ms")},
-        {"silence inside the body",
-         {.bytes = head + "abc", .holdOpen = true},
-         fails("Io Error: read timed out: no data for 400 ms")},
-        {"slow but never silent for long",
-         {.bytes = head + "0123456789", .pieceSize = 5, .pieceDelay = 150ms},
-         response(200, std::nullopt, "0123456789")},
+        {"silence before the head", {.holdOpen = true}, timedOut},
+        {"a head trickled a byte at a time", {.bytes = head + body, .pieceSize = 1, .pieceDelay = 1500ms}, timedOut},
+        {"a body trickled after a prompt head",
+         {.bytes = head + body, .pieceSize = 1, .pieceDelay = 1500ms, .firstPieceSize = head.size() + 1},
+         timedOut},
+        {"100 Continue heads without end, trickled",
+         {.bytes = continues, .pieceSize = 1, .pieceDelay = 1500ms, .firstPieceSize = 25},
+         timedOut},
+        {"silence inside the body", {.bytes = head + "abc", .holdOpen = true}, timedOut},
+        {"a slow body that keeps moving for longer than the time-out",
+         {.bytes = head + body, .pieceSize = 4, .pieceDelay = 500ms, .firstPieceSize = head.size() + 4},
+         response(200, std::nullopt, body)},
+        {"a pause of most of the time-out between head and body",
+         {.bytes = head + body, .pieceSize = body.size(), .pieceDelay = 2500ms, .firstPieceSize = head.size()},
+         response(200, std::nullopt, body)},
     };
+    std::vector<std::future<void>> running;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        LoopbackServer server(c.answer);
-        const auto started = std::chrono::steady_clock::now();
-        expectOutcome(exchange(get(server.origin()), {}, limits), c.expected);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+        running.push_back(std::async(std::launch::async, [&c, &limits] {
+            SCOPED_TRACE(c.name);
+            LoopbackServer server(c.answer);
+            expectOutcome(exchange(get(server.origin()), {}, limits), c.expected);
+        }));
     }
+    for (auto& done : running) done.get();
 }
 
 TEST_F(HttpExchange, StopsAtOnceWhenTheShellStops) {

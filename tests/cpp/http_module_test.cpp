@@ -37,10 +37,12 @@ protected:
         return json::parse(outcome->text);
     }
 
+    // `more` adds further request options, such as a timeout.
     std::expected<json, std::string> fetch(const std::string& url, int responseType = 2,
-                                           const std::string& method = "GET") {
+                                           const std::string& method = "GET", const json& more = json::object()) {
         json options = {{"url", url}, {"method", method}};
         if (responseType != 0) options["responseType"] = responseType;
+        options.update(more);
         return call(json{{"cmd", "httpRequest"}, {"client", client_}, {"options", options}}.dump());
     }
 
@@ -107,34 +109,78 @@ TEST_F(HttpModule, SendsTheNormalisedLinkAndUpperCasedMethod) {
     EXPECT_TRUE(server.requests().back().starts_with("POST /q?a=1&k=v+w HTTP/1.1\r\n")) << server.requests().back();
 }
 
-TEST_F(HttpModule, FollowsFiveRedirectsAndFailsOnTheSixth) {
-    // /r/N redirects to /r/N-1 (relative and absolute alternately) until /r/0, which answers.
+TEST_F(HttpModule, FollowsRedirectsWithinTheLimitTheScopeAndTheDeadline) {
+    using namespace std::chrono_literals;
+    // /r/N redirects to /r/N-1 (relative and absolute alternately) until /r/0, which answers; /slow/N
+    // does the same after a pause of 300 ms on each hop; /to/TARGET redirects to TARGET as written.
     LoopbackServer server([](const std::string& request) {
         const auto path = request.substr(4, request.find(' ', 4) - 4);
         if (path == "/r/0") return Answer{rawResponse("200 OK", {}, "arrived")};
         if (path == "/see-other") return Answer{rawResponse("300 Multiple Choices", {"Location: /r/0"}, "choose")};
         if (path == "/not-modified") return Answer{"HTTP/1.1 304 Not Modified\r\nLocation: /r/0\r\n\r\n"};
         if (path == "/nowhere") return Answer{rawResponse("302 Found", {}, "")};
+        if (path.starts_with("/to/")) return Answer{rawResponse("302 Found", {"Location: " + path.substr(4)}, "")};
+        if (path.starts_with("/slow/")) {
+            const int left = std::stoi(path.substr(6));
+            return Answer{.bytes = left == 0 ? rawResponse("200 OK", {}, "arrived")
+                                             : rawResponse("307 Temporary", {"Location: " + std::to_string(left - 1)}, ""),
+                          .delay = 300ms};
+        }
         const int left = std::stoi(path.substr(3));
         const std::string next = left % 2 == 0 ? "/r/" + std::to_string(left - 1) : "r/../" + std::to_string(left - 1);
         const std::string status = std::array{"301 Moved", "302 Found", "303 See Other", "307 Temporary", "308 Permanent"}[left % 5];
         return Answer{rawResponse(status, {"Location: " + next}, "")};
     });
     const std::string origin = server.origin();
-
-    const auto five = fetch(origin + "/r/5");
-    ASSERT_TRUE(five.has_value()) << five.error();
-    EXPECT_EQ((*five)["status"], 200);
-    EXPECT_EQ((*five)["data"], "arrived");
-    EXPECT_EQ((*five)["url"], origin + "/r/5");
-    EXPECT_EQ(server.connectionCount(), 6U);
-
-    EXPECT_EQ(fetch(origin + "/r/6").error(), "Network Error: Too many redirections: Too many redirections");
-    EXPECT_EQ(fetch(origin + "/see-other").value()["status"], 300);
-    EXPECT_EQ(fetch(origin + "/not-modified").value()["status"], 304);
-    EXPECT_EQ(fetch(origin + "/nowhere").error(),
-              "Network Error: InvalidResponse: missing or invalid location header: "
-              "InvalidResponse: missing or invalid location header");
+    const auto refused = [](std::string_view hop) { return "url not allowed on the configured scope: " + std::string(hop); };
+    const struct {
+        std::string_view name;
+        std::string path;
+        json more;
+        std::optional<int> status;  // with `data` "arrived" and the first link as `url`
+        std::string failure;        // otherwise the text it fails with, or the start of it
+        bool failureIsPrefix = false;
+        std::size_t connections = 0;  // when not 0, how many the request opens: one for each hop
+    } cases[] = {
+        {"five redirects end in the last response", "/r/5", json::object(), 200, "", false, 6},
+        {"a sixth fails", "/r/6", json::object(), std::nullopt,
+         "Network Error: Too many redirections: Too many redirections"},
+        {"300 is not followed", "/see-other", json::object(), 300, ""},
+        {"304 is not followed", "/not-modified", json::object(), 304, ""},
+        {"a redirect without a location", "/nowhere", json::object(), std::nullopt,
+         "Network Error: InvalidResponse: missing or invalid location header: "
+         "InvalidResponse: missing or invalid location header"},
+        {"hops within the timeout", "/slow/2", {{"timeout", {{"secs", 3}, {"nanos", 0}}}}, 200, ""},
+        {"the timeout is one deadline for every hop together", "/slow/5", {{"timeout", {{"secs", 1}, {"nanos", 0}}}},
+         std::nullopt, "Network Error: Io Error: ", true},
+        {"to a file", "/to/file:///etc/passwd", json::object(), std::nullopt, refused("file:///etc/passwd")},
+        {"to ftp, normalised", "/to/FTP://Example.COM:21/a.css", json::object(), std::nullopt,
+         refused("ftp://example.com/a.css")},
+        {"to data", "/to/data:text/css,a", json::object(), std::nullopt, refused("data:text/css,a")},
+        {"to the page's own scheme", "/to/glyphlens://localhost/", json::object(), std::nullopt,
+         refused("glyphlens://localhost/")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t connectionsBefore = server.connectionCount();
+        const auto reply = fetch(origin + c.path, 2, "GET", c.more);
+        if (c.status) {
+            ASSERT_TRUE(reply.has_value()) << reply.error();
+            EXPECT_EQ((*reply)["status"], *c.status);
+            if (*c.status == 200) {
+                EXPECT_EQ((*reply)["data"], "arrived");
+            }
+            EXPECT_EQ((*reply)["url"], origin + c.path);
+        } else if (c.failureIsPrefix) {
+            ASSERT_FALSE(reply.has_value());
+            EXPECT_TRUE(reply.error().starts_with(c.failure)) << reply.error();
+        } else {
+            EXPECT_EQ(reply, std::unexpected(c.failure));
+        }
+        if (c.connections != 0) {
+            EXPECT_EQ(server.connectionCount() - connectionsBefore, c.connections);
+        }
+    }
 }
 
 TEST_F(HttpModule, RefusesWhatItMayNotFetch) {

@@ -155,7 +155,7 @@ TEST_F(HttpProxy, SendsThroughTheProxyThatTheEnvironmentNames) {
                                  .host = "127.0.0.1",
                                  .headers = {},
                                  .body = std::nullopt,
-                                 .timeout = std::nullopt};
+                                 .deadline = std::nullopt};
     // A host that no resolver knows: only a proxy can answer for it.
     const ExchangeRequest viaProxy{.method = "GET",
                                    .url = "http://icons.example/font.woff",
@@ -163,7 +163,7 @@ TEST_F(HttpProxy, SendsThroughTheProxyThatTheEnvironmentNames) {
                                    .host = "icons.example",
                                    .headers = {},
                                    .body = std::nullopt,
-                                   .timeout = std::nullopt};
+                                   .deadline = std::nullopt};
     ExchangeRequest tunnelled = viaProxy;
     tunnelled.url = "https://icons.example/font.woff";
     tunnelled.scheme = "https";

@@ -166,7 +166,8 @@ struct Answer {
     std::string bytes{};                      // written as they are
     std::chrono::milliseconds delay{0};       // before the first byte
     std::size_t pieceSize = 0;                // when not 0, the bytes go out in pieces of this size...
-    std::chrono::milliseconds pieceDelay{0};  // ...with this pause before each piece after the first
+    std::chrono::milliseconds pieceDelay{0};  // ...with this pause before each piece after the first...
+    std::size_t firstPieceSize = 0;           // ...which, when not 0, has a size of its own
     bool holdOpen = false;                    // after writing, wait for the peer to close (or the test to end)
 };
 
@@ -206,7 +207,7 @@ private:
         const std::size_t piece = answer.pieceSize == 0 ? rest.size() : answer.pieceSize;
         for (bool first = true; !rest.empty() && !stop.stop_requested(); first = false) {
             if (!first) pauseUnlessStopped(stop, answer.pieceDelay);
-            const auto now = rest.substr(0, piece);
+            const auto now = rest.substr(0, first && answer.firstPieceSize != 0 ? answer.firstPieceSize : piece);
             if (!writeAll(fd, now)) return;
             rest.remove_prefix(now.size());
         }

@@ -135,6 +135,19 @@ TEST_F(ShellStart, KeepsTheWebViewOnThePage) {
     EXPECT_FALSE(isPageAddress("asset://localhost/x"));
 }
 
+TEST_F(ShellStart, MendsAnEndedPageProcessOnceAndEndsACrashLoop) {
+    host.userData = root;
+    std::vector<bool> reloads;
+    host.duringEventLoop = [&](RecordingHost& running) {
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 2; ++i) reloads.push_back(running.webView.onPageProcessEnded("it crashed").has_value());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "glyphlens: the web view's process stopped: it crashed; loading the page anew\n");
+    };
+    ASSERT_TRUE(runShellOn(*record, host).has_value());
+    EXPECT_EQ(reloads, (std::vector{true, false}));
+}
+
 // The token that the page's own top-level document prefixes to what it posts.
 std::string senderToken(const WebViewSetup& setup) {
     const std::string& ipc = setup.documentStartScripts.at(0).source;

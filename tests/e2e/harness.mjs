@@ -2,7 +2,7 @@
 // WebKitGTK WebDriver service, and the program itself, each on a free display or port; stops
 // them all when the test file ends, so that nothing is left running.
 import { spawn, execFile } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { chmodSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer, Socket } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -117,6 +117,48 @@ export async function startDrivenProgram(display, dataHome, binary = programPath
   return driver;
 }
 
+// The program started directly with its automation channel open, as WebKitWebDriver would start it,
+// so that it outlives the driver's sessions: `session()` opens a new one on the running program,
+// as after a crash of its page, which ends the session before.
+export async function startInspectableProgram(display, dataHome) {
+  const inspectorPort = await freePort();
+  const env = programEnvironment(display, dataHome);
+  env.WEBKIT_INSPECTOR_SERVER = `127.0.0.1:${inspectorPort}`;
+  const started = startProgram({ env });
+  await waitForPort(inspectorPort, started.child);
+  const port = await freePort();
+  const driverProcess = track(
+    spawn('WebKitWebDriver', [`--port=${port}`, `--target=127.0.0.1:${inspectorPort}`], { stdio: 'ignore' }),
+  );
+  await waitForPort(port, driverProcess);
+  const session = () =>
+    new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({ browserName: 'glyphlens' }).build();
+  return { ...started, session };
+}
+
+// The processes below `root` that run its pages (WebKit's web processes).
+export function webProcessesBelow(root) {
+  const parents = new Map();
+  const names = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      // The name stands in parentheses and may hold spaces; the state and parent follow it.
+      const close = stat.lastIndexOf(')');
+      names.set(Number(entry), stat.slice(stat.indexOf('(') + 1, close));
+      parents.set(Number(entry), Number(stat.slice(close + 2).split(' ')[1]));
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  const below = (pid) => {
+    for (let parent = parents.get(pid); parent; parent = parents.get(parent)) if (parent === root) return true;
+    return false;
+  };
+  return [...names].filter(([pid, name]) => name === 'WebKitWebProces' && below(pid)).map(([pid]) => pid);
+}
+
 // The program started directly, as a user starts it.
 export function startProgram({ display, dataHome, args = [], env } = {}) {
   const child = track(
@@ -151,4 +193,22 @@ export async function countMappedWindows(display, during) {
   const result = await during();
   await new Promise((resolve) => watcher.once('exit', resolve));
   return { maps: Number(output.split('\n')[1]), result };
+}
+
+// A wrapper for WebKitWebDriver to start in place of the program: it runs the program, behind
+// `inside` when given (a command that runs the words after it), and writes the program's exit
+// code to a file, since the driver does not report it.
+export function exitRecordingWrapper(folder, inside = '') {
+  const exitCodeFile = join(folder, 'exit-code');
+  const wrapper = join(folder, 'glyphlens');
+  writeFileSync(wrapper, `#!/bin/sh\n${inside} "${programPath}" "$@"\necho $? > "${exitCodeFile}"\n`);
+  chmodSync(wrapper, 0o755);
+  // The exit code and how long after `since` it was written; null when nothing came in time.
+  const written = () => existsSync(exitCodeFile) && readFileSync(exitCodeFile, 'utf8').endsWith('\n');
+  const exited = async (since, timeoutMs = 10000) => {
+    while (!written() && Date.now() - since < timeoutMs) await sleep(5);
+    if (!written()) return null;
+    return { code: readFileSync(exitCodeFile, 'utf8').trim(), afterMs: Date.now() - since };
+  };
+  return { wrapper, exited };
 }

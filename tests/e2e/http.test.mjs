@@ -1,11 +1,24 @@
 // The page fetching through the shell in the real program, from a loopback server: fonts as
-// bytes, style sheets as text, overlapping calls, and replies that arrive late.
+// bytes, style sheets as text, overlapping calls, replies that arrive late, peers that trickle,
+// and the end of the process while a name lookup hangs.
 import assert from 'node:assert/strict';
-import { chmodSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
+import { createSocket } from 'node:dgram';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { createServer as createRawServer } from 'node:net';
+import { cpus } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { findWindow, programPath, sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder, x11Window } from './harness.mjs';
+import {
+  exitRecordingWrapper,
+  findWindow,
+  sleep,
+  startDrivenProgram,
+  startXvfb,
+  stopAll,
+  temporaryFolder,
+  x11Window,
+} from './harness.mjs';
 
 const fontFile = '/usr/share/fonts-font-awesome/fonts/fontawesome-webfont.woff';
 const styleFile = '/usr/share/fonts-font-awesome/css/font-awesome.css';
@@ -46,19 +59,41 @@ async function startHeldRequest(name) {
   while (!(await isHeld(name))) await sleep(20);
 }
 
+// Peers that keep a request open with a byte every 20 s: in the head, in the body after a prompt
+// head, or as 100 Continue heads without end.
+const trickled = {
+  head: { prompt: '', rest: 'HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok' },
+  body: { prompt: 'HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n', rest: 'x'.repeat(20) },
+  continue: { prompt: 'HTTP/1.1 100 Continue\r\n\r\n', rest: 'HTTP/1.1 100 Continue\r\n\r\n'.repeat(10) },
+};
+const trickleServer = createRawServer((socket) => {
+  socket.on('error', () => {});
+  socket.once('data', (request) => {
+    const { prompt, rest } = trickled[/^GET \/(\w+)/.exec(request.toString())?.[1]] ?? trickled.head;
+    let sent = 0;
+    const next = () => {
+      if (socket.destroyed || sent === rest.length) return;
+      socket.write(rest[sent++]);
+      timer.refresh();
+    };
+    const timer = setTimeout(next, 20000);
+    socket.once('close', () => clearTimeout(timer));
+    socket.write(prompt);
+    next();
+  });
+});
+
 let display;
 let driver;
-let exitCodeFile;
+let exited;
 before(async () => {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   base = `http://127.0.0.1:${server.address().port}`;
+  await new Promise((resolve) => trickleServer.listen(0, '127.0.0.1', resolve));
   display = await startXvfb();
-  // The driven program's exit code, which the driver does not report.
   const folder = temporaryFolder('http');
-  exitCodeFile = join(folder, 'exit-code');
-  const wrapper = join(folder, 'glyphlens');
-  writeFileSync(wrapper, `#!/bin/sh\n"${programPath}" "$@"\necho $? > "${exitCodeFile}"\n`);
-  chmodSync(wrapper, 0o755);
+  let wrapper;
+  ({ wrapper, exited } = exitRecordingWrapper(folder));
   driver = await startDrivenProgram(display, folder, wrapper);
   await driver.wait(async () => driver.executeScript('return document.querySelector(".App") !== null'), 20000);
 });
@@ -66,6 +101,7 @@ after(async () => {
   await driver?.quit().catch(() => {});
   await stopAll();
   server.close();
+  trickleServer.close();
 });
 
 // Runs `body` in the page with `http(message)` sending one command to the shell's Http module.
@@ -140,13 +176,92 @@ describe('fetching through the shell', () => {
     assert.equal(after.page, true);
   });
 
+  it('fails each trickling peer with the read time-out, and reads a normal link once a worker is free', async () => {
+    // As many tricklers as the shell has workers, so that the normal link waits for one of them.
+    const kinds = Object.keys(trickled);
+    const links = Array.from(
+      { length: Math.max(cpus().length, kinds.length) },
+      (_, i) => `http://127.0.0.1:${trickleServer.address().port}/${kinds[i % kinds.length]}`,
+    );
+    await driver.executeScript(`
+      window.trickles = [];
+      const started = Date.now();
+      const http = (message) => window.__glyphlens.invoke('moduleCall', { moduleName: 'Http', message });
+      const get = (client, url) => http({ cmd: 'httpRequest', client, options: { url, method: 'GET', responseType: 2 } });
+      http({ cmd: 'createClient' }).then((client) => {
+        for (const link of arguments[0]) {
+          get(client, link).then(() => 'answered', String).then((outcome) =>
+            window.trickles.push({ link, outcome, afterMs: Date.now() - started }));
+        }
+        get(client, arguments[1]).then((reply) => reply.status, String).then((outcome) =>
+          window.normal = { outcome, afterMs: Date.now() - started });
+      });`, links, `${base}/icons.css`);
+    await driver.wait(async () => driver.executeScript('return window.trickles.length === arguments[0] && !!window.normal', links.length), 90000, 'every request answered', 1000);
+    const { trickles, normal } = await driver.executeScript('return { trickles: window.trickles, normal: window.normal }');
+    for (const { link, outcome, afterMs } of trickles) {
+      assert.equal(outcome, 'Network Error: Io Error: read timed out: fewer than 30 bytes in 30 s: Io Error: read timed out: fewer than 30 bytes in 30 s', link);
+      assert.ok(afterMs < 60000, `${link} failed after ${afterMs} ms`);
+    }
+    assert.equal(normal.outcome, 200);
+    console.log(`trickling peers failed after ${trickles.map((t) => t.afterMs).join(', ')} ms; the normal read after ${normal.afterMs} ms`);
+  });
+
   it('exits 0 when the window closes while a request is still running', async () => {
     await startHeldRequest('forever');
     const window = await findWindow(display, 'glyphlens');
     const started = Date.now();
     await x11Window(display, 'close', window.id);
-    while (!existsSync(exitCodeFile) && Date.now() - started < 10000) await sleep(50);
-    assert.equal(readFileSync(exitCodeFile, 'utf8').trim(), '0');
-    assert.ok(Date.now() - started < 5000, 'the process ended without waiting for the request');
+    const end = await exited(started);
+    assert.equal(end?.code, '0');
+    assert.ok(end.afterMs < 1000, `the process ended ${end.afterMs} ms after the close`);
+  });
+});
+
+describe('a name server that never answers', () => {
+  // The program runs in a mount namespace of its own whose resolv.conf names a loopback name
+  // server that takes every query and answers none: a lookup hangs there for the resolver's
+  // whole time-out. Making the namespace and binding port 53 need root, as the test command runs.
+  const nameServer = createSocket('udp4');
+  const queries = [];
+  nameServer.on('message', (query) => queries.push(query));
+  let stalledDisplay;
+  let stalledDriver;
+  let stalledExit;
+  before(async () => {
+    await new Promise((resolve) => nameServer.bind(53, '127.0.0.77', resolve));
+    // A display of its own, so that no other program's window is taken for this one.
+    stalledDisplay = await startXvfb();
+    const folder = temporaryFolder('stalled');
+    const resolvConf = join(folder, 'resolv.conf');
+    writeFileSync(resolvConf, 'nameserver 127.0.0.77\n');
+    let wrapper;
+    ({ wrapper, exited: stalledExit } = exitRecordingWrapper(
+      folder,
+      `unshare --mount sh -c 'mount --bind "${resolvConf}" /etc/resolv.conf && exec "$0" "$@"'`,
+    ));
+    stalledDriver = await startDrivenProgram(stalledDisplay, folder, wrapper);
+    await stalledDriver.wait(async () => stalledDriver.executeScript('return document.querySelector(".App") !== null'), 20000);
+  });
+  after(async () => {
+    await stalledDriver?.quit().catch(() => {});
+    nameServer.close();
+  });
+
+  it('ends the process within a second of the close while a lookup hangs', async () => {
+    await stalledDriver.executeScript(`
+      window.__glyphlens.invoke('moduleCall', { moduleName: 'Http', message: { cmd: 'createClient' } }).then((client) =>
+        window.__glyphlens.invoke('moduleCall', { moduleName: 'Http', message: { cmd: 'httpRequest', client,
+          options: { url: 'http://icons.stalled.example/font.woff', method: 'GET', responseType: 3 } } }));`);
+    const asked = Date.now();
+    while (queries.length === 0 && Date.now() - asked < 10000) await sleep(20);
+    assert.ok(queries.length > 0, 'the lookup reached the silent name server');
+    await sleep(500);
+    const window = await findWindow(stalledDisplay, 'glyphlens');
+    const started = Date.now();
+    await x11Window(stalledDisplay, 'close', window.id);
+    const end = await stalledExit(started, 30000);
+    assert.equal(end?.code, '0');
+    console.log(`the process ended ${end.afterMs} ms after the close`);
+    assert.ok(end.afterMs < 1000, `the process ended ${end.afterMs} ms after the close`);
   });
 });

@@ -1,6 +1,7 @@
 // The real program under Xvfb: its window, its page, and how it ends.
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, it } from 'node:test';
@@ -8,11 +9,14 @@ import {
   countMappedWindows,
   findWindow,
   programEnvironment,
+  sleep,
   startDrivenProgram,
+  startInspectableProgram,
   startProgram,
   startXvfb,
   stopAll,
   temporaryFolder,
+  webProcessesBelow,
   x11Window,
 } from './harness.mjs';
 
@@ -205,5 +209,79 @@ describe('start and end of the process', () => {
     assert.match(result.stderr, fatalReport);
     assert.match(result.stderr, /cannot create the web view's data folder .*file\/data\/app\.glyphlens\.viewer: Not a directory/);
     assert.equal(maps, 0);
+  });
+});
+
+describe('a crashed page process', () => {
+  const sheet = '.icon-a:before { content: "\\f000"; }';
+  const server = createServer((request, response) => response.writeHead(200).end(sheet));
+  let crashDisplay;
+  before(async () => {
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    // A display of its own: a window left by a failure here must not be taken for another test's.
+    crashDisplay = await startXvfb();
+  });
+  after(() => server.close());
+
+  // Opens a session on the running program once its page shows, a page other than `crashed`.
+  async function pageSession(program) {
+    for (;;) {
+      if (program.child.exitCode !== null) throw new Error(`the program ended with ${program.child.exitCode}`);
+      const driver = await program.session().catch(() => null);
+      const shown = await driver
+        ?.wait(() => driver.executeScript('return document.querySelector(".App") !== null && !window.crashed'), 5000)
+        .catch(() => false);
+      if (shown) return driver;
+      await driver?.quit().catch(() => {});
+      await sleep(200);
+    }
+  }
+
+  // Ends the process of the page that `driver` shows, as a crash would. The driver drops the
+  // session of a crashed page; it is let go of here, so that the next one can open.
+  async function crash(program, driver) {
+    const webProcesses = webProcessesBelow(program.child.pid);
+    assert.equal(webProcesses.length, 1);
+    process.kill(webProcesses[0], 'SIGKILL');
+    while (await driver.executeScript('return 1').then(() => true, () => false)) await sleep(50);
+    await driver.quit().catch(() => {});
+  }
+
+  // Starts the program and crashes its page once it shows.
+  async function startAndCrash() {
+    const program = await startInspectableProgram(crashDisplay, temporaryFolder('crash'));
+    const driver = await pageSession(program);
+    await driver.executeScript('window.crashed = true');
+    await crash(program, driver);
+    return program;
+  }
+
+  it('loads the page anew in the same window, which still reads and closes with exit code 0', async () => {
+    const program = await startAndCrash();
+    const driver = await pageSession(program);
+    const reply = await driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const http = (message) => window.__glyphlens.invoke('moduleCall', { moduleName: 'Http', message });
+      http({ cmd: 'createClient' })
+        .then((client) => http({ cmd: 'httpRequest', client, options: { url: arguments[0], method: 'GET', responseType: 2 } }))
+        .then((reply) => done([reply.status, reply.data]), (failure) => done(String(failure)));`,
+      `http://127.0.0.1:${server.address().port}/icons.css`);
+    assert.deepEqual(reply, [200, sheet]);
+    const window = await findWindow(crashDisplay, 'glyphlens');
+    await x11Window(crashDisplay, 'close', window.id);
+    const { code, signal, stderr } = await program.exited;
+    assert.deepEqual({ code, signal }, { code: 0, signal: null });
+    assert.equal(stderr, "glyphlens: the web view's process stopped: it crashed; loading the page anew\n");
+  });
+
+  it('ends with exit code 101 and the fatal report when the new process dies soon as well', async () => {
+    const program = await startAndCrash();
+    await crash(program, await pageSession(program));
+    const { code, signal, stderr } = await program.exited;
+    assert.deepEqual({ code, signal, stderr }, { code: 101, signal: null, stderr });
+    const [reload, ...report] = stderr.split(/(?<=\n)/);
+    assert.equal(reload, "glyphlens: the web view's process stopped: it crashed; loading the page anew\n");
+    assert.match(report.join(''), fatalReport);
+    assert.match(report.join(''), /the web view's process stopped: it crashed, again soon after the page was loaded anew/);
   });
 });

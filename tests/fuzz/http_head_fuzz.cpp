@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   .host = "127.0.0.1",
                                   .headers = {},
                                   .body = std::nullopt,
-                                  .timeout = std::chrono::seconds(5)};
+                                  .deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5)};
     const auto outcome = exchangeOverSocket(request, {}, ends[0]);
     writer.join();
     ::close(peer);

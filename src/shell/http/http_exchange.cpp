@@ -4,9 +4,9 @@
 #include "http/curl_handle.hpp"
 #include "http/http_transport.hpp"
 #include "http/proxy_environment.hpp"
+#include "http/read_progress.hpp"
 #include "http/reason_phrase.hpp"
 #include "http/response_head.hpp"
-#include "http/socket_idle.hpp"
 #include "text/ascii_case.hpp"
 
 #include <sys/socket.h>
@@ -25,6 +25,10 @@ using Clock = std::chrono::steady_clock;
 
 // The longest the driving loop sleeps without looking at the read time-out; a stop wakes it at once.
 constexpr auto longestWait = 1000ms;
+
+// The text of a failure that happened before a hop could start because the request's deadline had
+// passed; curl words the one that passes during a hop itself.
+constexpr std::string_view deadlinePassedText = "Io Error: Operation timed out: the request's deadline passed";
 
 // The request headers that the shell sets itself, whatever the request gave: the connection is
 // never kept, the body's framing is the shell's, and only encodings it decodes are offered.
@@ -55,10 +59,9 @@ struct Transfer {
     std::optional<ExchangeFailure> failure;
     bool outOfMemory = false;
     bool endedAtHead = false;
-    int connectedSocket = -1;      // the peer's socket, when it is connected already
-    std::vector<int> openSockets;  // what curl has opened and not closed yet
+    int connectedSocket = -1;  // the peer's socket, when it is connected already
 
-    Transfer() { openSockets.reserve(8); }
+    Transfer() = default;
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer() {
@@ -119,27 +122,13 @@ std::size_t onBodyBytes(char* data, std::size_t size, std::size_t count, void* u
     return 0;
 }
 
-// curl's sockets are made here so that the read time-out can ask the kernel about them; when the
-// peer is connected already, curl gets that socket instead.
+// When the peer is connected already, curl gets that socket instead of making one.
 curl_socket_t openSocket(void* user, curlsocktype, curl_sockaddr* address) noexcept {
     auto& transfer = *static_cast<Transfer*>(user);
     const int socket = transfer.connectedSocket >= 0
                            ? std::exchange(transfer.connectedSocket, -1)
                            : ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-    if (socket < 0) return CURL_SOCKET_BAD;
-    try {
-        transfer.openSockets.push_back(socket);
-    } catch (...) {
-        ::close(socket);
-        return CURL_SOCKET_BAD;
-    }
-    return socket;
-}
-
-int closeSocket(void* user, curl_socket_t socket) noexcept {
-    auto& transfer = *static_cast<Transfer*>(user);
-    std::erase(transfer.openSockets, socket);
-    return ::close(socket);
+    return socket < 0 ? CURL_SOCKET_BAD : socket;
 }
 
 int alreadyConnected(void*, curl_socket_t, curlsocktype) noexcept {
@@ -192,37 +181,26 @@ long wholeMilliseconds(std::chrono::nanoseconds duration) {
     return static_cast<long>(std::clamp<std::chrono::milliseconds::rep>(milliseconds, 1, LONG_MAX));
 }
 
-std::string readTimeoutText(std::chrono::nanoseconds readTimeout) {
+std::string readTimeoutText(const ReadProgress& progress, std::chrono::nanoseconds readTimeout) {
     const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(readTimeout).count();
-    return "Io Error: read timed out: no data for " + (milliseconds % 1000 == 0
-                                                           ? std::to_string(milliseconds / 1000) + " s"
-                                                           : std::to_string(milliseconds) + " ms");
+    return "Io Error: read timed out: fewer than " + std::to_string(progress.leastBytes()) + " bytes in " +
+           (milliseconds % 1000 == 0 ? std::to_string(milliseconds / 1000) + " s"
+                                     : std::to_string(milliseconds) + " ms");
 }
 
-// When data last went by on the transfer's connection, once the request is on its way: what curl
-// counts (whole header lines, body and sent bytes) and, finer, what the kernel saw on the socket.
-class LastData {
-public:
-    Clock::time_point update(CURL* easy, std::span<const int> sockets, Clock::time_point now) {
-        long headerBytes = 0;
-        curl_off_t bodyBytes = 0;
-        curl_off_t sentBytes = 0;
-        curl_easy_getinfo(easy, CURLINFO_HEADER_SIZE, &headerBytes);
-        curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &bodyBytes);
-        curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sentBytes);
-        if (const curl_off_t moved = headerBytes + bodyBytes + sentBytes; !seen_ || moved != moved_) {
-            seen_ = now;
-            moved_ = moved;
-        }
-        Clock::time_point last = *seen_;
-        if (const auto idle = socketIdleTime(sockets)) last = std::max(last, now - *idle);
-        return last;
-    }
-
-private:
-    std::optional<Clock::time_point> seen_;
-    curl_off_t moved_ = 0;
-};
+// The bytes that have gone by on the transfer as curl counts them: whole header lines, body bytes as
+// they arrive, and sent body bytes, so that a slow upload keeps its request alive. Bytes of a line
+// not yet ended and of TLS records count only once they yield something, so that a peer cannot
+// trickle them to look busy.
+std::uint64_t movedBytes(CURL* easy) {
+    long headerBytes = 0;
+    curl_off_t bodyBytes = 0;
+    curl_off_t sentBytes = 0;
+    curl_easy_getinfo(easy, CURLINFO_HEADER_SIZE, &headerBytes);
+    curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &bodyBytes);
+    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sentBytes);
+    return static_cast<std::uint64_t>(std::max<curl_off_t>(0, headerBytes + bodyBytes + sentBytes));
+}
 
 bool requestUnderWay(CURL* easy) {
     curl_off_t pretransfer = 0;
@@ -243,9 +221,9 @@ private:
 };
 
 // The options of one hop. The lists, the body and `transfer` must outlive the transfer.
-CURLcode configure(CURL* e, const ExchangeRequest& request, const ExchangeLimits& limits, Transfer& transfer,
-                   const HeaderLines& headerLines, const HeaderLines& proxyHeaderLines,
-                   const std::optional<std::string>& proxy, char* errorText) {
+CURLcode configure(CURL* e, const ExchangeRequest& request, const ExchangeLimits& limits,
+                   std::optional<std::chrono::nanoseconds> timeLeft, Transfer& transfer, const HeaderLines& headerLines,
+                   const HeaderLines& proxyHeaderLines, const std::optional<std::string>& proxy, char* errorText) {
     CURLcode failure = CURLE_OK;
     const auto check = [&](CURLcode code) {
         if (failure == CURLE_OK) failure = code;
@@ -255,12 +233,15 @@ CURLcode configure(CURL* e, const ExchangeRequest& request, const ExchangeLimits
     check(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
     check(curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
     check(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
+    // A hop that is given up (the shell stops, a deadline passes) leaves a name lookup that hangs
+    // behind instead of waiting for it: closing the window must not wait for a silent name server.
+    check(curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L));
     // Redirects are the caller's to follow, each on a connection of its own.
     check(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
     check(curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L));
     check(curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L));
     check(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, wholeMilliseconds(limits.connectTimeout)));
-    if (request.timeout) check(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, wholeMilliseconds(*request.timeout)));
+    if (timeLeft) check(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, wholeMilliseconds(*timeLeft)));
     check(curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate"));
     check(curl_easy_setopt(e, CURLOPT_USERAGENT, defaultUserAgent().c_str()));
     check(curl_easy_setopt(e, CURLOPT_HTTPHEADER, headerLines.get()));
@@ -279,8 +260,6 @@ CURLcode configure(CURL* e, const ExchangeRequest& request, const ExchangeLimits
     check(curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer));
     check(curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, openSocket));
     check(curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &transfer));
-    check(curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, closeSocket));
-    check(curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, &transfer));
     if (transfer.connectedSocket >= 0) check(curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, alreadyConnected));
     if (request.method == "HEAD") {
         check(curl_easy_setopt(e, CURLOPT_NOBODY, 1L));
@@ -294,14 +273,17 @@ CURLcode configure(CURL* e, const ExchangeRequest& request, const ExchangeLimits
     return failure;
 }
 
-// Runs the transfer to its end and gives curl's result for it. Without a deadline, it fails when
-// no data has gone by for `readTimeout` once the request is on its way; a deadline is never later
-// than a read time-out of the same length, so with one curl's own clock is enough.
-std::expected<CURLcode, ExchangeFailure> drive(CURLM* multi, CURL* e, const Transfer& transfer,
-                                               const std::stop_token& stop,
+// Runs the transfer to its end and gives curl's result for it. Without a deadline, it fails once a
+// whole `readTimeout` after the request went on its way has moved too little (ReadProgress); a
+// deadline is never later than a read time-out of the same length, so with one curl's own clock is
+// enough.
+std::expected<CURLcode, ExchangeFailure> drive(CURLM* multi, CURL* e, const std::stop_token& stop,
                                                std::optional<std::chrono::nanoseconds> readTimeout) {
-    LastData lastData;
-    std::optional<Clock::time_point> dataAt;
+    std::optional<ReadProgress> progress;
+    if (readTimeout) progress.emplace(*readTimeout);
+    const auto wait = readTimeout ? std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*readTimeout / 8), 1ms,
+                                               std::chrono::milliseconds(longestWait))
+                                  : std::chrono::milliseconds(longestWait);
     for (;;) {
         int running = 0;
         if (const CURLMcode code = curl_multi_perform(multi, &running); code != CURLM_OK) {
@@ -309,15 +291,9 @@ std::expected<CURLcode, ExchangeFailure> drive(CURLM* multi, CURL* e, const Tran
         }
         if (running == 0) break;
         if (stop.stop_requested()) return clientFailure("Io Error: the request was cancelled");
-        const auto now = Clock::now();
-        if (readTimeout && requestUnderWay(e)) {
-            dataAt = lastData.update(e, transfer.openSockets, now);
-            if (now - *dataAt >= *readTimeout) return clientFailure(readTimeoutText(*readTimeout));
+        if (progress && requestUnderWay(e) && progress->stalled(movedBytes(e), Clock::now())) {
+            return clientFailure(readTimeoutText(*progress, *readTimeout));
         }
-        const auto wait = dataAt
-                              ? std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*readTimeout - (now - *dataAt)),
-                                           1ms, std::chrono::milliseconds(longestWait))
-                              : std::chrono::milliseconds(longestWait);
         if (const CURLMcode code = curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
             code != CURLM_OK) {
             return clientFailure(std::string("Io Error: ") + curl_multi_strerror(code));
@@ -332,8 +308,9 @@ std::expected<CURLcode, ExchangeFailure> drive(CURLM* multi, CURL* e, const Tran
 }
 
 // The failure of a transfer that curl ended with an error no callback of ours asked for.
-ExchangeFailure transportFailure(CURL* e, CURLcode result, const char* errorText, const ExchangeRequest& request,
-                                 bool tunnelled, const ExchangeLimits& limits) {
+ExchangeFailure transportFailure(CURL* e, CURLcode result, const char* errorText,
+                                 std::optional<std::chrono::nanoseconds> timeLeft, bool tunnelled,
+                                 const ExchangeLimits& limits) {
     long connectStatus = 0;
     curl_easy_getinfo(e, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
     if (tunnelled && connectStatus != 0 && (connectStatus < 200 || connectStatus > 299)) {
@@ -343,7 +320,7 @@ ExchangeFailure transportFailure(CURL* e, CURLcode result, const char* errorText
     long systemError = 0;
     curl_easy_getinfo(e, CURLINFO_OS_ERRNO, &systemError);
     // Whether the connect time-out, not a shorter deadline, was the clock that ran out.
-    const bool connecting = !requestUnderWay(e) && (!request.timeout || *request.timeout > limits.connectTimeout);
+    const bool connecting = !requestUnderWay(e) && (!timeLeft || *timeLeft > limits.connectTimeout);
     return asClientError(
         clientError({.code = result, .errorText = errorText, .systemError = systemError, .connecting = connecting}));
 }
@@ -353,6 +330,12 @@ std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& requ
     Transfer transfer;
     if (connectedSocket) transfer.connectedSocket = *connectedSocket;
     if (request.method == "CONNECT") return clientFailure("CONNECT is not supported");
+    // What is left of the whole request's time for this hop.
+    std::optional<std::chrono::nanoseconds> timeLeft;
+    if (request.deadline) {
+        timeLeft = *request.deadline - Clock::now();
+        if (*timeLeft <= std::chrono::nanoseconds::zero()) return clientFailure(std::string(deadlinePassedText));
+    }
 
     const auto headerLines = requestHeaderLines(request);
     const std::optional<std::string> proxy = connectedSocket ? std::nullopt : proxyFor(request.scheme, request.host);
@@ -365,8 +348,8 @@ std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& requ
     }
     transfer.easy = easy.get();
     char errorText[CURL_ERROR_SIZE] = {};
-    if (const CURLcode code =
-            configure(easy.get(), request, limits, transfer, *headerLines, proxyHeaderLines, proxy, errorText);
+    if (const CURLcode code = configure(easy.get(), request, limits, timeLeft, transfer, *headerLines, proxyHeaderLines,
+                                        proxy, errorText);
         code != CURLE_OK) {
         return clientFailure(
             clientError({.code = code, .errorText = errorText, .systemError = 0, .connecting = false}));
@@ -377,14 +360,14 @@ std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& requ
     const Attachment attachment(multi.get(), easy.get());
     const std::stop_callback wake(stop, [m = multi.get()] { curl_multi_wakeup(m); });
 
-    const auto readTimeout = request.timeout ? std::nullopt : std::optional(limits.readTimeout);
-    const auto result = drive(multi.get(), easy.get(), transfer, stop, readTimeout);
+    const auto readTimeout = request.deadline ? std::nullopt : std::optional(limits.readTimeout);
+    const auto result = drive(multi.get(), easy.get(), stop, readTimeout);
     if (!result) return Unexpected(result.error());
     if (transfer.outOfMemory) return clientFailure("Io Error: out of memory");
     if (transfer.failure) return Unexpected(std::move(*transfer.failure));
     if (*result != CURLE_OK && !transfer.endedAtHead) {
         return Unexpected(
-            transportFailure(easy.get(), *result, errorText, request, proxy && request.scheme == "https", limits));
+            transportFailure(easy.get(), *result, errorText, timeLeft, proxy && request.scheme == "https", limits));
     }
     if (!transfer.head.complete()) return clientFailure("InvalidResponse: invalid status line");
     return ExchangeResponse{

@@ -20,8 +20,9 @@ struct ExchangeRequest {
     // The request's own headers in order; a later one replaces an earlier one of the same name.
     std::vector<std::pair<std::string, std::string>> headers;
     std::optional<std::string> body;  // absent: no body and no length header
-    // The whole request's deadline, which is also the read time-out in place of 30 s.
-    std::optional<std::chrono::nanoseconds> timeout;
+    // When the whole request, redirects included, must be done; until then it also stands in for
+    // the read time-out.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 struct ExchangeResponse {
@@ -47,8 +48,9 @@ struct ExchangeFailure {
 // The clocks every request runs under; only tests shorten them.
 struct ExchangeLimits {
     std::chrono::nanoseconds connectTimeout = std::chrono::seconds(30);
-    // For each wait for data once the request is on its way, unless the request's `timeout`
-    // replaces it.
+    // Once the request is on its way, every stretch of this length must bring at least one byte a
+    // second on average, so that a peer trickling a byte now and then counts as silent. A request
+    // with a deadline runs under that instead.
     std::chrono::nanoseconds readTimeout = std::chrono::seconds(30);
 };
 

@@ -36,6 +36,8 @@ ResponseHead::Step ResponseHead::addLine(std::string_view line) {
     if (line.empty()) {
         // An interim response (100 Continue, 103 Early Hints) is followed by the real one.
         if (status_ < 200) {
+            interimLines_ += headers_.size() + 1;
+            if (interimLines_ > maxHeaderLines) return fail("InvalidResponse: invalid header");
             awaitingStatus_ = true;
             headers_.clear();
             return Step::reading;

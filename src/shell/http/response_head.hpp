@@ -11,8 +11,9 @@ namespace glyphlens::http {
 // Reads a response head line by line as the peer sent it, with the rules the shell holds every
 // server to: a status line with a three-digit code, at most 100 header lines, each with a colon; a
 // line whose name is not a token is skipped; a value must hold only what a header value may hold.
-// Interim 1xx heads are passed over; lines after the final head (a chunked body's trailer) are
-// ignored.
+// Interim 1xx heads are passed over, but together they may hold no more than 100 lines, so that a
+// peer cannot hold the request with interim heads without end; lines after the final head (a
+// chunked body's trailer) are ignored.
 class ResponseHead {
 public:
     static constexpr std::size_t maxHeaderLines = 100;
@@ -42,6 +43,7 @@ private:
     bool complete_ = false;
     bool failed_ = false;
     int status_ = 0;
+    std::size_t interimLines_ = 0;  // the lines of the interim heads passed over, status lines included
     std::vector<std::pair<std::string, std::string>> headers_;
     std::string failure_;
 };

@@ -76,14 +76,20 @@ const std::string* headerValue(const ExchangeResponse& response, std::string_vie
     return nullptr;
 }
 
+// The refusal of a link that no pattern of the scope admits.
+std::optional<Failure> outsideScope(const scope::HttpScope& scope, const url::Url& url) {
+    if (scope.isUrlAllowed(url)) return std::nullopt;
+    return Failure("url not allowed on the configured scope: " + url.href());
+}
+
 }  // namespace
 
 std::expected<JsonText, std::string> sendHttpRequest(const HttpRequestCommand& command, const scope::HttpScope& scope,
                                                      std::stop_token stop) {
+    // One deadline for the whole request, counted from here: a redirect does not start the clock again.
+    const auto started = std::chrono::steady_clock::now();
     const HttpRequestOptions& options = command.options;
-    if (!scope.isUrlAllowed(options.url)) {
-        return Failure("url not allowed on the configured scope: " + options.url.href());
-    }
+    if (auto refused = outsideScope(scope, options.url)) return *refused;
     if (!HttpClientStore::instance().find(command.client)) return Failure("http client dropped or not initialized");
 
     std::optional<std::vector<std::pair<std::string, std::string>>> form;
@@ -103,7 +109,7 @@ std::expected<JsonText, std::string> sendHttpRequest(const HttpRequestCommand& c
         .host = options.url.hostname(),
         .headers = options.headers,
         .body = std::nullopt,
-        .timeout = options.timeout,
+        .deadline = options.timeout ? std::optional(started + *options.timeout) : std::nullopt,
     };
     if (options.body) {
         const nlohmann::json& payload = options.body->payload;
@@ -149,6 +155,8 @@ std::expected<JsonText, std::string> sendHttpRequest(const HttpRequestCommand& c
         auto next = url::parseUrl(text);
         if (!next) next = url::parseUrl(text, current);
         if (!next) return networkError("InvalidResponse: invalid redirection url");
+        // Every hop stays inside the link scope, as the first link must: no file, data or page address.
+        if (auto refused = outsideScope(scope, *next)) return *refused;
         current = std::move(*next);
         request.url = requestTarget(current, {});
         request.scheme = current.scheme();

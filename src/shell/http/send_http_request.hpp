@@ -12,8 +12,9 @@ namespace glyphlens::http {
 
 inline constexpr int redirectLimit = 5;
 
-// Sends one request of the page through its client, following redirects, and answers the reply's
-// JSON text or the failure's text. Runs on a worker; blocks it for the whole exchange.
+// Sends one request of the page through its client, following redirects that stay inside `scope`
+// within the one deadline of its `timeout`, and answers the reply's JSON text or the failure's
+// text. Runs on a worker; blocks it for the whole exchange.
 [[nodiscard]] std::expected<JsonText, std::string> sendHttpRequest(const HttpRequestCommand& command,
                                                                    const scope::HttpScope& scope,
                                                                    std::stop_token stop);

@@ -49,6 +49,10 @@ struct WebViewSetup {
     // page address. Whoever posted it is still to be checked; messages that are no text never
     // arrive.
     std::function<void(std::string_view message)> onPageMessage;
+    // Told on the main thread that the web view's own process has ended, `why` saying how ("it
+    // crashed"). Success: the window stays and its page is loaded again in a new process; an error
+    // ends the run with it, as does the end of a process when nobody is told.
+    std::function<std::expected<void, Error>(std::string_view why)> onPageProcessEnded;
     // How the program introduces itself to an automation session.
     std::string applicationName;
     SemanticVersion applicationVersion;
@@ -72,7 +76,7 @@ public:
         return createWebViewImpl(std::move(setup));
     }
     // Runs the event loop until the last window is gone; fails when the web view's own process
-    // could not run the page.
+    // ended and `onPageProcessEnded` gave an error.
     [[nodiscard]] std::expected<void, Error> runEventLoop() { return runEventLoopImpl(); }
     // Runs `script` in the window's page without waiting for it; may be called on any thread. Off
     // the main thread the script goes through the event loop's queue. Once the window, its web

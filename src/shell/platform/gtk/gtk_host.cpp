@@ -86,6 +86,8 @@ struct PostedScript {
 GtkHost::~GtkHost() {
     if (contentManager_) g_signal_handlers_disconnect_by_data(contentManager_.get(), this);
     droppedFiles_.reset();
+    // The web view may still signal while it goes with the window; nothing here may hear it.
+    if (webView_ != nullptr) g_signal_handlers_disconnect_by_data(webView_, this);
     if (window_ != nullptr) {
         g_signal_handlers_disconnect_by_data(window_, this);
         gtk_widget_destroy(GTK_WIDGET(window_));
@@ -193,8 +195,9 @@ std::expected<void, Error> GtkHost::runEventLoopImpl() {
         registry_->loopEnded = true;
         registry_->webView = nullptr;
     }
-    // Nothing the page posts can arrive any more; the receiver may be gone with the shell's run.
+    // Nothing the page posts can arrive any more; the receivers may be gone with the shell's run.
     setup_.onPageMessage = nullptr;
+    setup_.onPageProcessEnded = nullptr;
     if (runFailure_) return std::unexpected(*runFailure_);
     return {};
 }
@@ -270,14 +273,27 @@ gboolean GtkHost::onDecidePolicy(WebKitWebView* /*view*/, WebKitPolicyDecision* 
     return TRUE;
 }
 
-void GtkHost::onWebProcessTerminated(WebKitWebView* /*view*/, WebKitWebProcessTerminationReason reason,
-                                     gpointer host) {
+void GtkHost::onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer host) {
     auto* self = static_cast<GtkHost*>(host);
     const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it exceeded its memory limit"
                       : reason == WEBKIT_WEB_PROCESS_CRASHED            ? "it crashed"
                                                                         : "it was ended";
-    self->runFailure_ = makeError(std::string("the web view's process stopped: ") + why);
-    if (self->window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(self->window_));
+    std::expected<void, Error> verdict =
+        std::unexpected(makeError(std::string("the web view's process stopped: ") + why));
+    try {
+        if (self->setup_.onPageProcessEnded) verdict = self->setup_.onPageProcessEnded(why);
+    } catch (...) {
+        // Nothing may escape into GTK; the run ends as when nobody is told.
+    }
+    if (verdict) {
+        // The web view starts a new process for the page; the window and the page registry stay.
+        webkit_web_view_load_uri(view, self->setup_.pageAddress.c_str());
+        return;
+    }
+    self->runFailure_ = std::move(verdict.error());
+    // The loop ends with the failure and the window goes with the host: destroying the web view
+    // from inside its own signal crashed the process at times.
+    gtk_main_quit();
 }
 
 void GtkHost::onAutomationStarted(WebKitWebContext* /*context*/, WebKitAutomationSession* session, gpointer host) {
