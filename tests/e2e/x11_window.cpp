@@ -227,6 +227,12 @@ int drop(Display* display, Window target, int x, int y, const std::string& uri) 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A window may go between the listing of the screen's windows and the question about it (a
+    // program of an earlier test closing); Xlib's own handler would end this program for that.
+    XSetErrorHandler([](Display*, XErrorEvent* error) {
+        if (error->error_code != BadWindow) std::cerr << "X error " << static_cast<int>(error->error_code) << '\n';
+        return 0;
+    });
     const DisplayHandle display(XOpenDisplay(nullptr));
     if (!display) {
         std::cerr << "cannot open the display\n";
