@@ -4,6 +4,7 @@ import { App } from './App';
 import { configureErrorToast } from './configureErrorToast';
 import { KitProvider } from './KitProvider';
 import './pageAssets';
+import { warmUpPanel } from './warmUpPanel';
 import './styles.css';
 // After the page's sheet, which names the cascade layers in their order before any rule.
 import 'virtual:kit-styles.css';
@@ -20,3 +21,5 @@ createRoot(rootElement).render(
     <App />
   </KitProvider>,
 );
+// After the first frame, so that the page's first paint does not wait for it.
+requestAnimationFrame(() => setTimeout(() => void warmUpPanel(), 0));
