@@ -157,6 +157,11 @@ describe('the icon browser', () => {
       { count: names.length, names: names.length, perRow: 8, icon: '36px', glyphWidth: true, style: true, sprite: 0, empty: null },
     );
     assert.deepEqual(shown.names, names);
+    // The kit's look comes from the page's style sheet: the first opening generated no style of the kit's.
+    assert.deepEqual(await page(`return [
+      document.querySelectorAll('style[data-css-hash], style[data-token-hash]').length,
+      getComputedStyle(document.querySelector('.app-font-drawer .ant-drawer-mask')).backgroundColor,
+    ]`), [0, 'rgba(0, 0, 0, 0.45)']);
     // The glyphs are drawn in the loaded font, not in a fallback font.
     assert.equal(await page('return [...document.fonts].some((face) => face.status === "loaded" && /awesome/i.test(face.family))'), true);
     writeFileSync(join(shots, 'e2e-font.png'), await driver.takeScreenshot(), 'base64');
