@@ -1,29 +1,31 @@
 import { Drawer } from 'antd';
 import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
+import { iconResourceReader } from '../reader/iconResourceReader';
 import type { FontConfig } from '../reader/records';
 import { FontGallery } from './FontGallery';
 import { KitProvider } from './KitProvider';
+import { sampleFont } from './sampleFont';
 
-// Two cells, a font glyph and a symbol, each with its name: what every drawing of the grid runs.
-const sample: FontConfig = {
-  mode: 'ttf',
-  fonts: [
-    { name: 'sample', type: 'css', icon: '&#59000;' },
-    { name: 'sample', type: 'svg', icon: 'sample' },
-  ],
-  result: '',
-};
+// A small font read as a local file is, through the reader's font parsing and data URL, with a
+// symbol beside its glyphs: what every read of a font and every drawing of the grid runs.
+async function sampleRecord(): Promise<FontConfig> {
+  const bytes = Uint8Array.from(atob(sampleFont), (character) => character.charCodeAt(0));
+  const record = await iconResourceReader.parseLocalFont(new Blob([bytes]));
+  return { ...record, fonts: [...record.fonts, { name: 'sample', type: 'svg', icon: 'sample' }] };
+}
 
 const nextFrame = (): Promise<void> => new Promise((resolve) => requestAnimationFrame(() => resolve()));
 
 /**
- * Draws the panel with a small gallery once, out of sight, while the page waits for its first
- * click, then takes it out again. The first opening would otherwise be the first to run the
- * drawer's, the search box's and the grid's code and to match their elements against the style
- * sheet, which made it much slower than every later one.
+ * Reads a small font and draws the panel with its gallery once, out of sight, while the page
+ * waits for its first click, then takes it out again. The first read would otherwise be the first
+ * to run the font reading, the drawer's, the search box's and the grid's code, to load a font from
+ * a data URL and to match the panel's elements against the style sheet, which made it much slower
+ * than every later one.
  */
 export async function warmUpPanel(): Promise<void> {
+  const sample = await sampleRecord();
   const host = document.createElement('div');
   // Inert and hidden: nothing in it takes the focus or the pointer, or is read out or seen.
   host.setAttribute('inert', '');
