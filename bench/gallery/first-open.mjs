@@ -1,5 +1,6 @@
 // Times the first read after start against the warm reads of the same small resource, in the real
-// program: a font of three icons served from loopback, read through the online link. Every start
+// program: a font of five icons served from loopback, read through the online link. The font is
+// cut from Debian's Font Awesome, so it shares no bytes with the sample font of the page's warm-up. Every start
 // is a fresh program with a data home of its own; one start reads the font once cold, then
 // WARM times more, and the ratio compares the first read with the median warm one of that start.
 //   icons: from the click on "解析链接" to the first frame with every icon in the document;
@@ -14,14 +15,14 @@ import { frameAfter, median } from './frames.mjs';
 
 const starts = Number(process.argv[2] ?? 5);
 const warm = 5;
-const repository = join(import.meta.dirname, '..', '..');
 const fonts = temporaryFolder('bench-fonts');
-execFileSync('/usr/bin/python3', [join(repository, 'web', 'reader', 'font', 'fixtures', 'make-fixtures.py'), fonts]);
-const font = readFileSync(join(fonts, 'basic.ttf'));
-const icons = 3;
+const fontPath = join(fonts, 'five.ttf');
+execFileSync('/usr/bin/python3', ['-m', 'fontTools.subset', '/usr/share/fonts-font-awesome/fonts/fontawesome-webfont.ttf', '--unicodes=U+F000-F004', '--glyph-names', `--output-file=${fontPath}`], { stdio: 'ignore' });
+const font = readFileSync(fontPath);
+const icons = 5;
 const server = createServer((request, response) => response.writeHead(200, { 'content-type': 'font/ttf' }).end(font));
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const link = `http://127.0.0.1:${server.address().port}/basic.ttf`;
+const link = `http://127.0.0.1:${server.address().port}/five.ttf`;
 
 const openScript = `
   const [icons] = arguments;

@@ -5,6 +5,8 @@ import { App } from './App';
 import { FontGallery } from './FontGallery';
 import { KitProvider, type KitStyleCache } from './KitProvider';
 
+// The kit's toast as a plain panel, drawn with the same style hook as a shown toast; the kit keeps
+// it for drawing its components' styles outside the browser, as here.
 const Toast = message._InternalPanelDoNotUseOrYouWillBeFired;
 
 /**

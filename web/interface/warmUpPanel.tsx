@@ -27,7 +27,9 @@ const nextFrame = (): Promise<void> => new Promise((resolve) => requestAnimation
 export async function warmUpPanel(): Promise<void> {
   const sample = await sampleRecord();
   const host = document.createElement('div');
-  // Inert and hidden: nothing in it takes the focus or the pointer, or is read out or seen.
+  // Inert and hidden: nothing in it takes the focus or the pointer, or is read out or seen. The
+  // drawer stands in it as the page's panel does, mask and portal included, but locks no scrolling
+  // of the page, which it only does in the document's body.
   host.setAttribute('inert', '');
   host.setAttribute('aria-hidden', 'true');
   host.style.cssText = 'position:fixed;top:0;left:0;width:860px;height:420px;opacity:0.001;pointer-events:none;overflow:hidden';
@@ -37,7 +39,17 @@ export async function warmUpPanel(): Promise<void> {
   flushSync(() =>
     root.render(
       <KitProvider>
-        <Drawer open placement="bottom" getContainer={false} mask={false} autoFocus={false} focusable={{ trap: false, focusTriggerAfterClose: false }}>
+        <Drawer
+          open
+          placement="bottom"
+          size="calc(100% - 180px)"
+          rootClassName="app-font-drawer"
+          getContainer={() => host}
+          mask={{ closable: true }}
+          closable={false}
+          autoFocus={false}
+          focusable={{ trap: false, focusTriggerAfterClose: false }}
+        >
           <FontGallery fontConfig={sample} />
         </Drawer>
       </KitProvider>,
