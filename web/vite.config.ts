@@ -1,10 +1,11 @@
 import { defineConfig } from 'vite';
+import { kitStyles } from './kit-styles.ts';
 import { onlyFixedPageFiles, pageFileName } from './page-files.ts';
 
 export default defineConfig({
   base: '/',
   oxc: { jsx: { runtime: 'automatic' } },
-  plugins: [onlyFixedPageFiles()],
+  plugins: [kitStyles(), onlyFixedPageFiles()],
   build: {
     outDir: 'dist',
     emptyOutDir: true,

@@ -11,19 +11,13 @@ import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { By } from '../../tests/e2e/node_modules/selenium-webdriver/index.js';
 import { sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from '../../tests/e2e/harness.mjs';
+import { frameAfter, median } from './frames.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
 const font = join(import.meta.dirname, '..', '..', 'web', 'node_modules', '@mdi', 'font', 'fonts', 'materialdesignicons-webfont.woff');
 const server = createServer((request, response) => response.writeHead(200, { 'content-type': 'font/woff' }).end(readFileSync(font)));
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const link = `http://127.0.0.1:${server.address().port}/materialdesignicons-webfont.woff`;
-
-// Resolves with the time from `start` to the first frame after `done()` holds.
-const frameAfter = `
-  window.__frameAfter = (start, done) => new Promise((resolve) => {
-    const poll = () => (done() ? requestAnimationFrame(() => { document.body.offsetHeight; requestAnimationFrame(() => resolve(performance.now() - start)); }) : requestAnimationFrame(poll));
-    poll();
-  });`;
 
 const bareBuild = `
   const [cells, keyword] = arguments;
@@ -67,8 +61,6 @@ const bareBuild = `
   host.append(root);
   document.body.append(host);
   window.__frameAfter(start, () => true).then(done);`;
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const display = await startXvfb();
 const driver = await startDrivenProgram(display, temporaryFolder('bench'));

@@ -130,6 +130,24 @@ describe('the icon browser', () => {
     writeFileSync(join(shots, 'e2e-start.png'), await driver.takeScreenshot(), 'base64');
   });
 
+  it('keeps a hint wider than its button inside the button, wrapped and whole', async () => {
+    const textarea = driver.findElement(By.css('.app-container-textarea'));
+    await textarea.sendKeys('example');
+    const hint = await page(`
+      const button = document.querySelector('.app-container-box:nth-child(2) .app-container-button');
+      const label = button.querySelector('span');
+      const [outer, inner] = [button.getBoundingClientRect(), label.getBoundingClientRect()];
+      return {
+        text: button.textContent,
+        inside: inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top && inner.bottom <= outer.bottom,
+        whole: label.scrollWidth <= label.clientWidth,
+        lines: Math.round(inner.height / parseFloat(getComputedStyle(label).lineHeight)),
+      };`);
+    assert.deepEqual(hint, { text: '请输入正确的地址，如:http(s)://example.com/path/icons.css', inside: true, whole: true, lines: 2 });
+    writeFileSync(join(shots, 'e2e-hint.png'), await driver.takeScreenshot(), 'base64');
+    await textarea.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
+  });
+
   it('opens a local TrueType font with every icon drawn at 36 px, eight to a row, and a search narrows and marks', async () => {
     const names = listedNames(ttfFile);
     await pickFile(ttfFile);
@@ -139,12 +157,18 @@ describe('the icon browser', () => {
       { count: names.length, names: names.length, perRow: 8, icon: '36px', glyphWidth: true, style: true, sprite: 0, empty: null },
     );
     assert.deepEqual(shown.names, names);
+    // The kit's look comes from the page's style sheet: the first opening generated no style of the kit's.
+    assert.deepEqual(await page(`return [
+      document.querySelectorAll('style[data-css-hash], style[data-token-hash]').length,
+      getComputedStyle(document.querySelector('.app-font-drawer .ant-drawer-mask')).backgroundColor,
+    ]`), [0, 'rgba(0, 0, 0, 0.45)']);
     // The glyphs are drawn in the loaded font, not in a fallback font.
     assert.equal(await page('return [...document.fonts].some((face) => face.status === "loaded" && /awesome/i.test(face.family))'), true);
     writeFileSync(join(shots, 'e2e-font.png'), await driver.takeScreenshot(), 'base64');
 
     await driver.findElement(By.css('.app-font-ostrel-search input')).sendKeys('arrow');
     await driver.wait(async () => (await page('return document.querySelectorAll(".app-font-item").length')) < names.length, 5000);
+    assert.equal(await page('return document.querySelector(".app-font-ostrel-search .ant-input-clear-icon").getAttribute("aria-label")'), '清除');
     const searched = await page(`return [...document.querySelectorAll('.app-font-item .app-font-name')].map((name) => [name.title, [...name.querySelectorAll('mark')].map((mark) => mark.textContent)])`);
     assert.deepEqual(searched.map(([name]) => name), names.filter((name) => name.includes('arrow')));
     assert.ok(searched.every(([, marks]) => marks.length > 0 && marks.every((mark) => mark.toLowerCase() === 'arrow')));
@@ -191,11 +215,32 @@ describe('the icon browser', () => {
     const toast = await page(`
       const notice = [...document.querySelectorAll('.ant-message-notice')].find((n) => n.textContent === '加载字体文件失败');
       if (!notice) return null;
-      const text = notice.querySelector('.ant-message-error').getBoundingClientRect();
-      const top = document.elementFromPoint(text.left + text.width / 2, text.top + text.height / 2);
-      return { onTop: notice.contains(top), inRoot: document.getElementById('root').contains(notice), band: Math.round(notice.getBoundingClientRect().top) };`);
-    // Its band starts 92 px from the top, over the mask that covers the top 180 px.
-    assert.deepEqual(toast, { onTop: true, inRoot: true, band: 92 });
+      const layer = notice.closest('.ant-message');
+      const icon = notice.querySelector('.anticon-close-circle');
+      const text = notice.querySelector('.ant-message-notice-title');
+      const box = (element) => element.getBoundingClientRect();
+      const style = (element) => getComputedStyle(element);
+      const top = document.elementFromPoint(box(text).left + box(text).width / 2, box(text).top + box(text).height / 2);
+      return {
+        onTop: notice.contains(top),
+        inRoot: document.getElementById('root').contains(notice),
+        layer: [Math.round(box(layer).top), style(layer).zIndex],
+        box: [Math.round(box(notice).top), style(notice).borderRadius, style(notice).padding, style(notice).boxShadow],
+        text: [style(text).fontSize, style(text).color],
+        icon: [Math.round(box(icon).width), style(icon).color, Math.round(box(text).left - box(icon).right)],
+        empty: document.querySelector('.app-font-empty .ant-empty-image title')?.textContent,
+      };`);
+    // The layer 92 px from the top, over the mask that covers the top 180 px; its first toast 100 px down.
+    assert.deepEqual(toast, {
+      onTop: true,
+      inRoot: true,
+      layer: [92, '1010'],
+      box: [100, '2px', '10px 16px', 'rgba(0, 0, 0, 0.12) 0px 3px 6px -4px, rgba(0, 0, 0, 0.08) 0px 6px 16px 0px, rgba(0, 0, 0, 0.05) 0px 9px 28px 8px'],
+      text: ['14px', 'rgba(0, 0, 0, 0.85)'],
+      icon: [16, 'rgb(255, 77, 79)', 8],
+      empty: '暂无数据',
+    });
+    writeFileSync(join(shots, 'e2e-toast.png'), await driver.takeScreenshot(), 'base64');
     await closeByControl();
     assert.deepEqual(await closedCompletely(), [null, null, null]);
     await clearPick();

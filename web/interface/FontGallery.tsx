@@ -1,9 +1,9 @@
 import { SearchOutlined } from '@ant-design/icons';
 import { Empty, Input } from 'antd';
-import { useMemo, useState } from 'react';
+import { type ReactElement, useMemo, useState } from 'react';
 import type { FontConfig, FontItem, ResourceMode } from '../reader/records';
 import { filterFonts } from './highlight';
-import { Highlighter } from './Highlighter';
+import { highlighted } from './Highlighter';
 
 const noFonts: FontItem[] = [];
 
@@ -17,7 +17,8 @@ function glyphCharacter(icon: string): string {
   return valid ? String.fromCodePoint(codePoint) : '\ufffd';
 }
 
-function IconElement({ item, mode }: { item: FontItem; mode: ResourceMode }) {
+// A plain function rather than a component: the grid draws thousands of them at once.
+function iconElement(item: FontItem, mode: ResourceMode): ReactElement {
   if (item.type === 'svg') {
     return (
       <svg className="app-font-iconfont" aria-hidden="true">
@@ -56,10 +57,10 @@ function IconList({ fonts, mode, keyword }: { fonts: readonly FontItem[]; mode: 
       {shown.map((item, index) => (
         <li className="app-font-item" key={keys[index]}>
           <section className="app-font-icon">
-            <IconElement item={item} mode={mode} />
+            {iconElement(item, mode)}
           </section>
           <p className="app-font-name" title={item.name}>
-            <Highlighter keyword={keyword} text={item.name} />
+            {highlighted(keyword, item.name)}
           </p>
         </li>
       ))}

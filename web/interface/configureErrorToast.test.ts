@@ -38,12 +38,14 @@ describe("showErrorToast on the kit's message service", () => {
     vi.useRealTimers();
   });
 
-  it('makes its layer at the first toast, as the first child of the mount element, 92 px from the top, whatever else holds its id', async () => {
+  it('makes its layer at the first toast, as the first child of the mount element whatever else holds its id, with the first toast 100 px from the top in the page theme', async () => {
     expect(document.querySelector('.ant-message')).toBeNull();
     await show('加载字体文件失败');
     const layer = document.querySelector<HTMLElement>('.ant-message');
     expect(mountElement.firstElementChild).toBe(layer);
-    expect(layer?.style.getPropertyValue('--notification-top')).toBe('92px');
+    // The theme stands the layer one 8 px band above the first toast; the end-to-end flows measure it.
+    expect(layer?.style.getPropertyValue('--notification-top')).toBe('100px');
+    expect(layer?.classList.contains('app-kit')).toBe(true);
     expect(document.querySelector('.ant-message-notice .ant-message-error')?.textContent).toBe('加载字体文件失败');
   });
 

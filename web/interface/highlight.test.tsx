@@ -3,7 +3,7 @@ import { render } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import type { FontItem } from '../reader/records';
 import { filterFonts, highlightPieces } from './highlight';
-import { Highlighter } from './Highlighter';
+import { highlighted } from './Highlighter';
 
 const item = (name: string, icon = '&#59000;'): FontItem => ({ name, type: 'css', icon });
 
@@ -64,8 +64,8 @@ describe('the highlight: case-insensitive, touching stretches merged', () => {
   });
 
   it('renders one span of plain spans and marks, without classes or inline style', () => {
-    const { container } = render(<Highlighter keyword="add" text="Add-add-home" />);
+    const { container } = render(highlighted('add', 'Add-add-home'));
     expect(container.innerHTML).toBe('<span><mark>Add</mark><span>-</span><mark>add</mark><span>-home</span></span>');
-    expect(render(<Highlighter keyword="" text="" />).container.innerHTML).toBe('<span></span>');
+    expect(render(highlighted('', '')).container.innerHTML).toBe('<span></span>');
   });
 });

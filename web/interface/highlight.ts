@@ -22,30 +22,48 @@ function upperForm(character: string): string {
   return upper;
 }
 
-/** The name cut into unmarked and marked pieces: every case-insensitive occurrence of the keyword, touching ones merged. */
-export function highlightPieces(name: string, keyword: string): HighlightPiece[] {
-  const text = Array.from(name);
-  if (keyword === '') return text.length === 0 ? [] : [{ text: name, marked: false }];
+const asciiOnly = /^[\0-\x7f]*$/;
+
+// The stretches [from, to) of the name's characters that the keyword marks, touching ones merged.
+function markedStretches(name: string, text: readonly string[], keyword: string): Array<[number, number]> {
+  const stretches: Array<[number, number]> = [];
+  const mark = (position: number, length: number): void => {
+    const last = stretches.at(-1);
+    if (last && last[1] === position) last[1] = position + length;
+    else stretches.push([position, position + length]);
+  };
+  // Most names and keywords are ASCII, where a character is one code unit and the upper form is
+  // the string's own upper-casing: the search runs on the strings, in the browser's own code.
+  if (asciiOnly.test(name) && asciiOnly.test(keyword)) {
+    const upper = name.toUpperCase();
+    const word = keyword.toUpperCase();
+    for (let found = upper.indexOf(word); found !== -1; found = upper.indexOf(word, found + word.length)) mark(found, word.length);
+    return stretches;
+  }
   const word = Array.from(keyword, upperForm);
   const upper = text.map(upperForm);
-  const stretches: Array<[number, number]> = [];
   let position = 0;
   while (position + word.length <= upper.length) {
     if (word.every((character, offset) => upper[position + offset] === character)) {
-      const last = stretches.at(-1);
-      if (last && last[1] === position) last[1] = position + word.length;
-      else stretches.push([position, position + word.length]);
+      mark(position, word.length);
       position += word.length;
     } else {
       position += 1;
     }
   }
+  return stretches;
+}
+
+/** The name cut into unmarked and marked pieces: every case-insensitive occurrence of the keyword, touching ones merged. */
+export function highlightPieces(name: string, keyword: string): HighlightPiece[] {
+  if (keyword === '') return name === '' ? [] : [{ text: name, marked: false }];
+  const text = Array.from(name);
   const pieces: HighlightPiece[] = [];
   let end = 0;
   const add = (from: number, to: number, marked: boolean): void => {
     if (to > from) pieces.push({ text: text.slice(from, to).join(''), marked });
   };
-  for (const [from, to] of stretches) {
+  for (const [from, to] of markedStretches(name, text, keyword)) {
     add(end, from, false);
     add(from, to, true);
     end = to;

@@ -1,10 +1,13 @@
-import { StyleProvider } from '@ant-design/cssinjs';
 import { createRoot } from 'react-dom/client';
 import '../reader/iconResourceReader';
 import { App } from './App';
 import { configureErrorToast } from './configureErrorToast';
+import { KitProvider } from './KitProvider';
 import './pageAssets';
+import { warmUpPanel } from './warmUpPanel';
 import './styles.css';
+// After the page's sheet, which names the cascade layers in their order before any rule.
+import 'virtual:kit-styles.css';
 
 // Start, in order: the reader (made when its module is evaluated), the two asset URLs, the
 // toasts, then App in the mount element.
@@ -14,9 +17,9 @@ if (rootElement === null) {
 }
 configureErrorToast(rootElement);
 createRoot(rootElement).render(
-  // The kit's rules go into a cascade layer, so that each of the page's own rules wins over the
-  // kit's rule for the same property whatever the kit's selector weighs.
-  <StyleProvider layer>
+  <KitProvider>
     <App />
-  </StyleProvider>,
+  </KitProvider>,
 );
+// After the first frame, so that the page's first paint does not wait for it.
+requestAnimationFrame(() => setTimeout(() => void warmUpPanel(), 0));

@@ -98,7 +98,8 @@ export class IconResourceReader {
 
   async parseOnlineFont(link: string): Promise<FontConfig> {
     try {
-      const bytes = Uint8Array.from(await this.loadOnlineResource(link, true));
+      // The typed array's own copy of an array: no iterator step for each of a font's bytes.
+      const bytes = new Uint8Array(await this.loadOnlineResource(link, true));
       // A blob without a media type of its own, so that its data URL says application/octet-stream.
       const blob = new Blob([bytes]);
       const { fonts, fontFamily } = this.parseFontFile(bytes);
