@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { findWindow, sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder, x11Window } from './harness.mjs';
+import { findWindow, panelOpened, readLink, sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder, x11Window } from './harness.mjs';
 
 const repository = new URL('../../', import.meta.url).pathname;
 const npm = join(repository, 'web', 'node_modules');
@@ -80,19 +80,9 @@ async function clearPick() {
   await driver.findElement(By.css('.app-container-upload-close')).click();
 }
 
-async function openLink(link) {
-  const textarea = driver.findElement(By.css('.app-container-textarea'));
-  // As a user empties it: a script's clear() would leave the page's own state with the old link.
-  await textarea.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
-  await textarea.sendKeys(link);
-  await driver.findElement(By.css('.app-container-box:nth-child(2) .app-container-button')).click();
-}
-
 // The open panel once its motion has ended: what it shows and how it is laid out.
 async function openPanel() {
-  await driver.wait(async () => page(`
-    const wrapper = document.querySelector('.app-font-drawer .ant-drawer-content-wrapper');
-    return wrapper !== null && !/motion/.test(wrapper.className) && document.querySelector('.app-font-list, .app-font-empty') !== null;`), 20000);
+  await panelOpened(driver);
   await sleep(200);
   return page(`
     const items = [...document.querySelectorAll('.app-font-item')];
@@ -272,7 +262,7 @@ describe('the icon browser', () => {
     ['a symbol script', '/js/icons.js', () => 40, false],
   ]) {
     it(`opens ${kind} from an online link`, async () => {
-      await openLink(base + link);
+      await readLink(driver, base + link);
       const shown = await openPanel();
       try {
         assert.deepEqual([shown.count, shown.perRow, shown.icon, shown.style], [expected(), 8, style ? '36px' : [36, 36], style]);

@@ -7,7 +7,7 @@ import { createServer, Socket } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { Builder } from 'selenium-webdriver';
+import { Builder, By, Key } from 'selenium-webdriver';
 
 const run = promisify(execFile);
 
@@ -211,4 +211,21 @@ export function exitRecordingWrapper(folder, inside = '') {
     return { code: readFileSync(exitCodeFile, 'utf8').trim(), afterMs: Date.now() - since };
   };
   return { wrapper, exited };
+}
+
+// Types `link` into the link card as a user does and presses its button. The box is emptied by
+// keys first: a script's clear() would leave the page's own state with the old link.
+export async function readLink(driver, link) {
+  const box = driver.findElement(By.css('.app-container-textarea'));
+  await box.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
+  await box.sendKeys(link);
+  await driver.findElement(By.css('.app-container-box:nth-child(2) .app-container-button')).click();
+}
+
+// Waits until the panel stands open with its content in: the list or the empty block, and the
+// drawer's motion ended.
+export async function panelOpened(driver, withinMs = 20000) {
+  await driver.wait(async () => driver.executeScript(`
+    const wrapper = document.querySelector('.app-font-drawer .ant-drawer-content-wrapper');
+    return wrapper !== null && !/motion/.test(wrapper.className) && document.querySelector('.app-font-list, .app-font-empty') !== null;`), withinMs);
 }

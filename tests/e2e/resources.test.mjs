@@ -6,9 +6,9 @@ import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { By, Key } from 'selenium-webdriver';
+import { By } from 'selenium-webdriver';
 import { dotsSheet, sharedZerosWoff } from './hostileResources.mjs';
-import { startDrivenProgram, startXvfb, stopAll, temporaryFolder } from './harness.mjs';
+import { panelOpened, readLink, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from './harness.mjs';
 
 const repository = new URL('../../', import.meta.url).pathname;
 const font = readFileSync(join(repository, 'web/node_modules/bootstrap-icons/font/fonts/bootstrap-icons.woff'));
@@ -79,14 +79,8 @@ const page = (script) => driver.executeScript(script);
 
 /** Types the link as a user does, asks for it, and waits `withinMs` for the panel to show its content. */
 async function open(link, withinMs) {
-  const box = driver.findElement(By.css('.app-container-textarea'));
-  await box.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
-  await box.sendKeys(link);
-  await driver.findElement(By.css('.app-container-box:nth-child(2) .app-container-button')).click();
-  // Open: the content is in and the drawer's motion has ended.
-  await driver.wait(async () => page(`
-    const wrapper = document.querySelector('.app-font-drawer .ant-drawer-content-wrapper');
-    return wrapper !== null && !/motion/.test(wrapper.className) && document.querySelector('.app-font-list, .app-font-empty') !== null;`), withinMs);
+  await readLink(driver, link);
+  await panelOpened(driver, withinMs);
   return page(`return {
     names: [...document.querySelectorAll('.app-font-item .app-font-name')].map((name) => name.title),
     styles: [...document.querySelectorAll('.app-font-ostrel > style')].map((style) => style.textContent),

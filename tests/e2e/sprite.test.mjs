@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { after, afterEach, before, describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from './harness.mjs';
+import { panelOpened, readLink, sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from './harness.mjs';
 import { multiplyingSymbolScript } from './hostileResources.mjs';
 
 // Every request the server sees, the scripts' own included.
@@ -76,17 +76,8 @@ after(async () => {
 
 const page = (text, ...args) => driver.executeScript(text, ...args);
 
-async function startRead(link) {
-  const textarea = driver.findElement(By.css('.app-container-textarea'));
-  await textarea.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
-  await textarea.sendKeys(link);
-  await driver.findElement(By.css('.app-container-box:nth-child(2) .app-container-button')).click();
-}
-
 async function openedPanel() {
-  await driver.wait(async () => page(`
-    const wrapper = document.querySelector('.app-font-drawer .ant-drawer-content-wrapper');
-    return wrapper !== null && !/motion/.test(wrapper.className) && document.querySelector('.app-font-list, .app-font-empty') !== null;`), 20000);
+  await panelOpened(driver);
   return page('return [...document.querySelectorAll(".app-font-item .app-font-name")].map((name) => name.title)');
 }
 
@@ -119,9 +110,9 @@ describe('symbol scripts that nobody vetted', () => {
   });
 
   it("leaves the page's toasts in the mount element when a sprite holds its id, from the page's first toast on", async () => {
-    await startRead(`${base}/hold/broken.woff`);
+    await readLink(driver, `${base}/hold/broken.woff`);
     while (!held.has('/hold/broken.woff')) await sleep(20);
-    await startRead(`${base}/js/root.js`);
+    await readLink(driver, `${base}/js/root.js`);
     assert.deepEqual(await openedPanel(), ['holds-root']);
     assert.equal(await page('return document.getElementById("root").closest("#iconfont") !== null'), true);
     held.get('/hold/broken.woff').writeHead(200, { 'content-type': 'font/woff' }).end('not a font');
@@ -140,7 +131,7 @@ describe('symbol scripts that nobody vetted', () => {
 
   it('loads nothing, matches nothing of the page and covers nothing, while its own styles and gradients draw', async () => {
     const before = requests.length;
-    await startRead(`${base}/js/hostile.js`);
+    await readLink(driver, `${base}/js/hostile.js`);
     assert.deepEqual(await openedPanel(), ['styled', 'gradient', 'plain']);
     const search = driver.findElement(By.css('.app-font-ostrel-search input'));
     await search.sendKeys('l');
@@ -162,14 +153,14 @@ describe('symbol scripts that nobody vetted', () => {
 
   it('opens a sprite whose references multiply into millions of copies within seconds', async () => {
     const started = Date.now();
-    await startRead(`${base}/js/multiplying.js`);
+    await readLink(driver, `${base}/js/multiplying.js`);
     assert.equal((await openedPanel()).length, 7);
     assert.ok(Date.now() - started < 10000, `took ${Date.now() - started} ms`);
     await closeCompletely();
   });
 
   it('takes the panel and the sprite away after a close pressed while the panel is still opening', async () => {
-    await startRead(`${base}/js/plain.js`);
+    await readLink(driver, `${base}/js/plain.js`);
     await driver.wait(async () => page('return document.querySelector(".app-font-item") !== null'), 10000);
     assert.equal(await page('return /motion/.test(document.querySelector(".app-font-drawer .ant-drawer-content-wrapper").className)'), true);
     await driver.actions().sendKeys(Key.ESCAPE).perform();
