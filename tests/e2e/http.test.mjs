@@ -228,6 +228,9 @@ describe('a name server that never answers', () => {
   let stalledDriver;
   let stalledExit;
   before(async () => {
+    // A name server stands on port 53 and the program sees it through a mount namespace of its
+    // own: both take root, which the test command has as the README says.
+    assert.equal(process.getuid(), 0, 'the silent name server needs root');
     await new Promise((resolve) => nameServer.bind(53, '127.0.0.77', resolve));
     // A display of its own, so that no other program's window is taken for this one.
     stalledDisplay = await startXvfb();
