@@ -10,7 +10,7 @@ import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { By } from '../../tests/e2e/node_modules/selenium-webdriver/index.js';
-import { sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from '../../tests/e2e/harness.mjs';
+import { pageStands, sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from '../../tests/e2e/harness.mjs';
 import { frameAfter, median } from './frames.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
@@ -65,7 +65,7 @@ const bareBuild = `
 const display = await startXvfb();
 const driver = await startDrivenProgram(display, temporaryFolder('bench'));
 try {
-  await driver.wait(async () => driver.executeScript('return document.querySelector(".App") !== null'), 20000);
+  await pageStands(driver);
   await driver.executeScript(frameAfter);
   const textarea = driver.findElement(By.css('.app-container-textarea'));
   await textarea.sendKeys(link);

@@ -10,7 +10,7 @@ import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { By } from '../../tests/e2e/node_modules/selenium-webdriver/index.js';
-import { sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from '../../tests/e2e/harness.mjs';
+import { pageStands, sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from '../../tests/e2e/harness.mjs';
 import { frameAfter, median } from './frames.mjs';
 
 const starts = Number(process.argv[2] ?? 5);
@@ -44,7 +44,7 @@ try {
   for (let run = 1; run <= starts; run += 1) {
     const driver = await startDrivenProgram(display, temporaryFolder('bench-first'));
     try {
-      await driver.wait(async () => driver.executeScript('return document.querySelector(".App") !== null'), 20000);
+      await pageStands(driver);
       await driver.executeScript(frameAfter);
       await driver.findElement(By.css('.app-container-textarea')).sendKeys(link);
       // A user reads the page and types a link before the first click.

@@ -7,7 +7,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { By, Key } from '../../tests/e2e/node_modules/selenium-webdriver/index.js';
-import { startDrivenProgram, startXvfb, stopAll, temporaryFolder } from '../../tests/e2e/harness.mjs';
+import { pageStands, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from '../../tests/e2e/harness.mjs';
 import { dotsSheet, multiplyingSymbolScript, sharedZerosWoff } from '../../tests/e2e/hostileResources.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
@@ -56,7 +56,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const display = await startXvfb();
 const driver = await startDrivenProgram(display, temporaryFolder('bench-hostile'));
 try {
-  await driver.wait(async () => driver.executeScript('return document.querySelector(".App") !== null'), 20000);
+  await pageStands(driver);
   const textarea = driver.findElement(By.css('.app-container-textarea'));
 
   const open = async (path) => {

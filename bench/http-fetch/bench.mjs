@@ -6,7 +6,7 @@ import { promisify } from 'node:util';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
-import { startDrivenProgram, startXvfb, stopAll, temporaryFolder } from '../../tests/e2e/harness.mjs';
+import { pageStands, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from '../../tests/e2e/harness.mjs';
 
 const root = join(import.meta.dirname, '..', '..');
 const runs = Number(process.argv[2] ?? 20);
@@ -26,7 +26,7 @@ try {
   const { stdout } = await promisify(execFile)(join(process.env.GLYPHLENS_BUILD, 'bench', 'http_stages'), [url, String(runs)]);
   const stages = JSON.parse(stdout);
   driver = await startDrivenProgram(await startXvfb(), temporaryFolder('bench'));
-  await driver.wait(async () => driver.executeScript('return document.querySelector(".App") !== null'), 20000);
+  await pageStands(driver);
   const times = await driver.executeAsyncScript(
     `
     const [url, runs, done] = arguments;

@@ -2,14 +2,14 @@
 // through their own reply functions; what the shell must not answer stays unanswered.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { startDrivenProgram, startXvfb, stopAll, temporaryFolder, sleep } from './harness.mjs';
+import { pageStands, sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from './harness.mjs';
 
 let display;
 let driver;
 before(async () => {
   display = await startXvfb();
   driver = await startDrivenProgram(display, temporaryFolder('bridge'));
-  await driver.wait(async () => driver.executeScript('return document.querySelector(".App") !== null'), 20000);
+  await pageStands(driver);
 });
 after(async () => {
   await driver?.quit();

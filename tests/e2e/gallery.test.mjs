@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { findWindow, panelOpened, readLink, sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder, x11Window } from './harness.mjs';
+import { findWindow, pageStands, panelOpened, readLink, sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder, x11Window } from './harness.mjs';
 
 const repository = new URL('../../', import.meta.url).pathname;
 const npm = join(repository, 'web', 'node_modules');
@@ -59,7 +59,7 @@ before(async () => {
   display = await startXvfb();
   folder = temporaryFolder('gallery');
   driver = await startDrivenProgram(display, folder);
-  await driver.wait(async () => driver.executeScript('return document.querySelector(".App") !== null'), 20000);
+  await pageStands(driver);
 });
 after(async () => {
   await driver?.quit().catch(() => {});

@@ -213,6 +213,11 @@ export function exitRecordingWrapper(folder, inside = '') {
   return { wrapper, exited };
 }
 
+// Waits until the page stands in the window: App rendered into its mount element.
+export async function pageStands(driver, withinMs = 20000) {
+  await driver.wait(async () => driver.executeScript('return document.querySelector(".App") !== null'), withinMs);
+}
+
 // Types `link` into the link card as a user does and presses its button. The box is emptied by
 // keys first: a script's clear() would leave the page's own state with the old link.
 export async function readLink(driver, link) {

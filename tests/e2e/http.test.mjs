@@ -12,6 +12,7 @@ import { after, before, describe, it } from 'node:test';
 import {
   exitRecordingWrapper,
   findWindow,
+  pageStands,
   sleep,
   startDrivenProgram,
   startXvfb,
@@ -95,7 +96,7 @@ before(async () => {
   let wrapper;
   ({ wrapper, exited } = exitRecordingWrapper(folder));
   driver = await startDrivenProgram(display, folder, wrapper);
-  await driver.wait(async () => driver.executeScript('return document.querySelector(".App") !== null'), 20000);
+  await pageStands(driver);
 });
 after(async () => {
   await driver?.quit().catch(() => {});
@@ -157,7 +158,7 @@ describe('fetching through the shell', () => {
   it('only warns when a reply comes for a page that was reloaded meanwhile', async () => {
     await startHeldRequest('late');
     await driver.navigate().refresh();
-    await driver.wait(async () => driver.executeScript('return document.querySelector(".App") !== null'), 20000);
+    await pageStands(driver);
     await driver.executeScript(`
       window.warnings = [];
       const warn = console.warn.bind(console);
@@ -243,7 +244,7 @@ describe('a name server that never answers', () => {
       `unshare --mount sh -c 'mount --bind "${resolvConf}" /etc/resolv.conf && exec "$0" "$@"'`,
     ));
     stalledDriver = await startDrivenProgram(stalledDisplay, folder, wrapper);
-    await stalledDriver.wait(async () => stalledDriver.executeScript('return document.querySelector(".App") !== null'), 20000);
+    await pageStands(stalledDriver);
   });
   after(async () => {
     await stalledDriver?.quit().catch(() => {});

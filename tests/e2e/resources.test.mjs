@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { dotsSheet, sharedZerosWoff } from './hostileResources.mjs';
-import { panelOpened, readLink, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from './harness.mjs';
+import { pageStands, panelOpened, readLink, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from './harness.mjs';
 
 const repository = new URL('../../', import.meta.url).pathname;
 const font = readFileSync(join(repository, 'web/node_modules/bootstrap-icons/font/fonts/bootstrap-icons.woff'));
@@ -67,7 +67,7 @@ before(async () => {
   origin = `http://127.0.0.1:${server.address().port}`;
   const display = await startXvfb();
   driver = await startDrivenProgram(display, temporaryFolder('resources'));
-  await driver.wait(async () => driver.executeScript('return document.querySelector(".App") !== null'), 20000);
+  await pageStands(driver);
 });
 after(async () => {
   await driver?.quit().catch(() => {});

@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { after, afterEach, before, describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { panelOpened, readLink, sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from './harness.mjs';
+import { pageStands, panelOpened, readLink, sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from './harness.mjs';
 import { multiplyingSymbolScript } from './hostileResources.mjs';
 
 // Every request the server sees, the scripts' own included.
@@ -66,7 +66,7 @@ before(async () => {
   base = `http://127.0.0.1:${server.address().port}`;
   display = await startXvfb();
   driver = await startDrivenProgram(display, temporaryFolder('sprite'));
-  await driver.wait(async () => driver.executeScript('return document.querySelector(".App") !== null'), 20000);
+  await pageStands(driver);
 });
 after(async () => {
   await driver?.quit().catch(() => {});

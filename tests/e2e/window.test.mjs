@@ -8,6 +8,7 @@ import { after, before, describe, it } from 'node:test';
 import {
   countMappedWindows,
   findWindow,
+  pageStands,
   programEnvironment,
   sleep,
   startDrivenProgram,
@@ -32,7 +33,7 @@ describe('the page in the window', () => {
   let driver;
   before(async () => {
     driver = await startDrivenProgram(display, temporaryFolder('driven'));
-    await driver.wait(async () => driver.executeScript('return document.querySelector(".App") !== null'), 20000);
+    await pageStands(driver);
   });
   after(async () => {
     await driver?.quit();

@@ -1,4 +1,4 @@
-import { type CssTokenKind, cssTokens } from '../reader/cssTokens';
+import { type CssToken, type CssTokenKind, cssTokens } from '../reader/cssTokens';
 
 // A sprite's CSS is judged on what an engine makes of it: each style text and style attribute is
 // parsed by the page's own CSS parser where nothing applies or loads (a constructed sheet that no
@@ -23,16 +23,20 @@ const loadingFunctions: ReadonlySet<string> = new Set([
 /** True when CSS text refers to nothing but fragments of the page's own document (`url(#id)`). */
 export function refersOnlyToFragments(text: string): boolean {
   const tokens = cssTokens(text);
-  return tokens.every((token, index) => {
+  for (let index = 0; index < tokens.length; index++) {
+    const token = tokens[index] as CssToken;
     if (token.kind === 'bad-url' || token.kind === 'bad-string') return false;
-    if (token.kind === 'url') return token.value.startsWith('#');
-    if (token.kind !== 'function') return true;
+    if (token.kind === 'url' && !token.value.startsWith('#')) return false;
+    if (token.kind !== 'function') continue;
     const name = token.value.toLowerCase();
     if (loadingFunctions.has(name)) return false;
-    if (name !== 'url') return true;
-    const argument = tokens.slice(index + 1).find((next) => next.kind !== 'whitespace');
-    return argument?.kind === 'string' && argument.value.startsWith('#');
-  });
+    if (name !== 'url') continue;
+    // The function's argument: the next token that is not white space.
+    while (tokens[index + 1]?.kind === 'whitespace') index++;
+    const argument = tokens[index + 1];
+    if (argument?.kind !== 'string' || !argument.value.startsWith('#')) return false;
+  }
+  return true;
 }
 
 const closing: Partial<Record<CssTokenKind, CssTokenKind>> = { '(': ')', function: ')', '[': ']', '{': '}' };
