@@ -118,7 +118,8 @@ function drawnElements(element: Element, byId: Map<string, Element>, seen = new 
   const known = seen.get(element);
   if (known !== undefined) return known;
   const target = element.localName === 'use' ? byId.get((element.getAttribute('href') ?? '').slice(1)) : undefined;
-  const total = 1 + (target ? drawnElements(target, byId, seen) : 0) + [...element.children].reduce((sum, child) => sum + drawnElements(child, byId, seen), 0);
+  let total = 1 + (target ? drawnElements(target, byId, seen) : 0);
+  for (let child = element.firstElementChild; child !== null; child = child.nextElementSibling) total += drawnElements(child, byId, seen);
   seen.set(element, total);
   return total;
 }
@@ -136,6 +137,14 @@ describe("the sprite's use references", () => {
     for (const element of byId.values()) expect(drawnElements(element, byId)).toBeLessThanOrEqual(maximumElementCopies);
     // The deepest levels stay whole.
     expect([byId.get('l5')?.children.length, byId.get('l4')?.children.length]).toEqual([10, 10]);
+  });
+
+  it('counts a chain of five thousand symbols, each using the next, without running out of stack', () => {
+    const length = 5_000;
+    const chain = Array.from({ length }, (_, index) => symbol(`c${index}`, index + 1 < length ? uses(`c${index + 1}`, 1) : '<path d="M0 0"/>'));
+    const [sprite] = takeSymbolSprite(`x='<svg>${chain.join('')}</svg>'`);
+    const byId = new Map([...(sprite as Element).querySelectorAll('[id]')].map((element) => [element.id, element]));
+    expect(drawnElements(sprite as Element, byId)).toBeLessThanOrEqual((sprite as Element).querySelectorAll('*').length + 1 + maximumSpriteCopies);
   });
 
   it('keeps the references of an ordinary sprite, drops those that loop and those that name nothing in it', () => {

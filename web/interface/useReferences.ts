@@ -30,25 +30,30 @@ export function boundUseReferences(sprites: readonly Element[]): void {
   let copies = 0;
 
   // The elements that drawing `element` makes, copies included; null when drawing it would draw
-  // an element still being counted, that is when a reference loops back to it.
-  const drawnElements = (element: Element): number | null => {
+  // an element still being counted, that is when a reference loops back to it, or when it stands
+  // deeper below the sprite than any element's copies may reach: every step down, through a child
+  // or a reference, draws one element more, so nothing that deep fits under the bound, and a chain
+  // of references as long as a script can hold cannot run the count out of stack.
+  const drawnElements = (element: Element, depth: number): number | null => {
     const known = counted.get(element);
     if (known !== undefined) return known;
-    if (open.has(element)) return null;
+    if (open.has(element) || depth > maximumElementCopies) return null;
     open.add(element);
     let total = 1;
     if (element.localName === 'use') {
       const reference = referenceOf(element);
       const target = reference?.startsWith('#') ? byId.get(reference.slice(1)) : undefined;
-      const copied = target === undefined ? 0 : drawnElements(target);
+      const copied = target === undefined ? 0 : drawnElements(target, depth + 1);
       open.delete(element);
       if (copied === null) return null;
       total += copied;
       counted.set(element, total);
       return total;
     }
-    for (const child of [...element.children]) {
-      const drawn = drawnElements(child);
+    // Sibling by sibling, since a child may be removed on the way.
+    for (let child = element.firstElementChild, next: Element | null; child !== null; child = next) {
+      next = child.nextElementSibling;
+      const drawn = drawnElements(child, depth + 1);
       if (child.localName !== 'use') {
         if (drawn === null) {
           open.delete(element);
@@ -73,5 +78,5 @@ export function boundUseReferences(sprites: readonly Element[]): void {
     counted.set(element, total);
     return total;
   };
-  for (const sprite of sprites) drawnElements(sprite);
+  for (const sprite of sprites) drawnElements(sprite, 0);
 }
