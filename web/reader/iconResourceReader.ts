@@ -1,4 +1,4 @@
-import { type ReplyDataType, shellFetch } from '../shell/http';
+import { prepareShellFetch, type ReplyDataType, shellFetch } from '../shell/http';
 import { showErrorToast } from './errorToast';
 import { readFileAsArrayBuffer, readFileAsDataUrl, readFileAsText } from './fileReading';
 import { createFontStyleText, type ParsedFont, parseFontFile } from './font';
@@ -31,6 +31,11 @@ export class IconResourceReader {
     if (mime === 'ttf' || mime === 'woff') return this.parseLocalFont(file);
     if (mime === 'js') return this.parseLocalScript(file);
     return this.createDefaultValue();
+  }
+
+  /** Readies what the first read of a link would otherwise set up on its way; fetches nothing. */
+  prepareOnlineReads(): Promise<void> {
+    return prepareShellFetch();
   }
 
   /** Reads an online link, chosen by detectLinkKind; the link is fetched exactly as typed. */

@@ -15,6 +15,7 @@ interface Sent {
 
 let posted: string[];
 let shellFetch: typeof import('./http').shellFetch;
+let prepareShellFetch: typeof import('./http').prepareShellFetch;
 
 beforeEach(async () => {
   // A fresh page: a fresh document's scripts and a fresh page script without a client.
@@ -22,7 +23,7 @@ beforeEach(async () => {
   if (posted === undefined) posted = startDocument('https://glyphlens.localhost');
   posted.length = 0;
   vi.resetModules();
-  ({ shellFetch } = await import('./http'));
+  ({ shellFetch, prepareShellFetch } = await import('./http'));
 });
 
 /** Waits for the next `count` calls the page sends to the Http module. */
@@ -103,6 +104,25 @@ describe('shellFetch', () => {
     const [request] = await sent(1);
     window.eval(failureScript(request!.error, 'url not allowed on the configured scope: ftp://a.example/x.css'));
     await expect(next).rejects.toBe('url not allowed on the configured scope: ftp://a.example/x.css');
+  });
+
+  it('makes the client ahead of the first fetch, which then sends its request at once; a failed one is made again by the fetch', async () => {
+    const prepared = prepareShellFetch();
+    const [create] = await sent(1);
+    window.eval(failureScript(create!.error, 'some failure'));
+    await expect(prepared).resolves.toBeUndefined();
+
+    const preparedAgain = prepareShellFetch();
+    const [createAgain] = await sent(1);
+    answer(createAgain!, '7');
+    await preparedAgain;
+    await prepareShellFetch();
+    const fetched = shellFetch('https://a.example/x.css', { responseType: 2 });
+    const [request] = await sent(1);
+    expect(request!.message).toMatchObject({ cmd: 'httpRequest', client: 7 });
+    answer(request!, reply(200, 'x'));
+    await fetched;
+    expect(posted).toEqual([]);
   });
 
   it('asks for JSON as text and parses it in the page', async () => {

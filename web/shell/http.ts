@@ -92,16 +92,28 @@ let defaultHttpClient: number | undefined;
 
 export interface ShellFetchOptions extends Partial<Omit<HttpRequestOptions, 'url'>> {}
 
+async function makeDefaultHttpClient(): Promise<number> {
+  const client = (await createHttpClient()).id;
+  defaultHttpClient = client;
+  return client;
+}
+
+/**
+ * Makes the page's client ahead of its first fetch, so that the first read of a link waits for one
+ * call to the shell, as every later one does. A failure is left to the first fetch, which tries
+ * again and reports it.
+ */
+export async function prepareShellFetch(): Promise<void> {
+  if (defaultHttpClient !== undefined) return;
+  await makeDefaultHttpClient().catch(() => undefined);
+}
+
 /**
  * Fetches `link` through the shell. Calls that start before any client exists each make one; the
  * id that arrives last stays the page's client.
  */
 export async function shellFetch<T>(link: string, options: ShellFetchOptions = {}): Promise<HttpReply<T>> {
-  let client = defaultHttpClient;
-  if (client === undefined) {
-    client = (await createHttpClient()).id;
-    defaultHttpClient = client;
-  }
+  const client = defaultHttpClient ?? (await makeDefaultHttpClient());
   // The link and the method come first; the options' own keys follow in their order.
   const record = { url: link, method: options.method ?? 'GET', ...options } as HttpRequestOptions;
   return request<T>(client, record);
