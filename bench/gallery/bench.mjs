@@ -5,7 +5,8 @@
 //         bare: from the start of building the same 7,430 cells, with the same classes and style
 //         rules, to the first frame after them. The difference is what glyphlens adds.
 //   search: one keystroke in the search box to the first frame after the narrowed grid; bare:
-//         filtering the same names, rebuilding the cells with their marks, to the first frame.
+//         taking the full grid away, filtering the same names, building the cells with their
+//         marks, to the first frame.
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
@@ -22,8 +23,9 @@ const link = `http://127.0.0.1:${server.address().port}/materialdesignicons-webf
 const bareBuild = `
   const [cells, keyword] = arguments;
   const done = arguments[arguments.length - 1];
-  document.getElementById('bare')?.remove();
+  // A keystroke takes the grid it narrows out of the document as well: that is timed too.
   const start = performance.now();
+  document.getElementById('bare')?.remove();
   const host = document.createElement('section');
   host.id = 'bare';
   host.style.cssText = 'position:fixed;inset:180px 0 0;overflow:auto;z-index:2000;background:#fafbfc';

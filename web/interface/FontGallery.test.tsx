@@ -78,6 +78,33 @@ describe('FontGallery', () => {
     expect(container.querySelectorAll('mark')).toHaveLength(0);
   });
 
+  it('keeps the cells that stay shown as the keyword changes, and draws a new record afresh', () => {
+    const fonts = ['add-home', 'plus', 'Add-add', 'Add-add', 'minus'].map((name) => ({ name, type: 'css' as const, icon: '&#1;' }));
+    const cells = (): Element[] => Array.from(document.querySelectorAll('.app-font-list > .app-font-item'));
+    const { rerender } = render(<FontGallery fontConfig={{ mode: 'css', fonts, result: '' }} />);
+    const [addHome, plus, addAdd, addAddAgain, minus] = cells();
+    fireEvent.change(search(), { target: { value: 'dd' } });
+    expect(cells().map((cell, index) => cell === [addHome, addAdd, addAddAgain][index])).toEqual([true, true, true]);
+    expect(Array.from(document.querySelectorAll('.app-font-name'), (name) => name.innerHTML)).toEqual([
+      '<span><span>a</span><mark>dd</mark><span>-home</span></span>',
+      '<span><span>A</span><mark>dd</mark><span>-a</span><mark>dd</mark></span>',
+      '<span><span>A</span><mark>dd</mark><span>-a</span><mark>dd</mark></span>',
+    ]);
+    fireEvent.change(search(), { target: { value: '' } });
+    const all = cells();
+    expect([all[0], all[2], all[3]].map((cell, index) => cell === [addHome, addAdd, addAddAgain][index])).toEqual([true, true, true]);
+    expect([all[1] === plus, all[4] === minus, names()]).toEqual([false, false, ['add-home', 'plus', 'Add-add', 'Add-add', 'minus']]);
+    expect(document.querySelectorAll('mark')).toHaveLength(0);
+
+    fireEvent.change(search(), { target: { value: 'none' } });
+    fireEvent.change(search(), { target: { value: 'A' } });
+    expect(names()).toEqual(['Add-add', 'Add-add']);
+    const narrowed = cells();
+    rerender(<FontGallery fontConfig={{ mode: 'css', fonts: [...fonts], result: '' }} />);
+    expect(names()).toEqual(['Add-add', 'Add-add']);
+    expect(cells().some((cell) => narrowed.includes(cell))).toBe(false);
+  });
+
   it('puts its class on the search box frame that holds the icon, the field and the clear button', () => {
     const { container } = render(<FontGallery fontConfig={null} />);
     fireEvent.change(search(), { target: { value: 'x' } });

@@ -1,9 +1,8 @@
 // @vitest-environment jsdom
-import { render } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import type { FontItem } from '../reader/records';
-import { filterFonts, highlightPieces } from './highlight';
-import { highlighted } from './Highlighter';
+import { highlightPieces, shownPositions } from './highlight';
+import { highlightedName } from './iconCells';
 
 const item = (name: string, icon = '&#59000;'): FontItem => ({ name, type: 'css', icon });
 
@@ -28,13 +27,11 @@ describe('the filter: literal, case-sensitive, in order', () => {
     ['home ', []],
     ['HOME', []],
   ])('keyword %j shows %j', (keyword, names) => {
-    expect(filterFonts(fonts, keyword).map((font) => font.name)).toEqual(names);
+    expect(shownPositions(fonts, keyword).map((position) => fonts[position]!.name)).toEqual(names);
   });
 
   it('keeps duplicates as separate entries', () => {
-    const shown = filterFonts(fonts, 'Add');
-    expect(shown[0]).toBe(fonts[1]);
-    expect(shown[1]).toBe(fonts[6]);
+    expect(shownPositions(fonts, 'Add')).toEqual([1, 6]);
   });
 });
 
@@ -58,14 +55,25 @@ describe('the highlight: case-insensitive, touching stretches merged', () => {
     expect(marked(name, keyword)).toBe(expected);
   });
 
+  it('cuts ASCII names as the character by character rule does', () => {
+    // A trailing "é" sends the same name down the character by character rule.
+    let seed = 7;
+    const pick = (alphabet: string): string => alphabet[(seed = (seed * 48271) % 2147483647) % alphabet.length]!;
+    for (let round = 0; round < 2000; round += 1) {
+      const name = Array.from({ length: 1 + (round % 9) }, () => pick('aAb-')).join('');
+      const keyword = Array.from({ length: 1 + (round % 3) }, () => pick('aAb')).join('');
+      expect(`${marked(name, keyword)}é`, `${name} / ${keyword}`).toBe(marked(`${name}é`, keyword));
+    }
+  });
+
   it('gives an empty name no pieces', () => {
     expect(highlightPieces('', '')).toEqual([]);
     expect(highlightPieces('', 'a')).toEqual([]);
   });
 
   it('renders one span of plain spans and marks, without classes or inline style', () => {
-    const { container } = render(highlighted('add', 'Add-add-home'));
-    expect(container.innerHTML).toBe('<span><mark>Add</mark><span>-</span><mark>add</mark><span>-home</span></span>');
-    expect(render(highlighted('', '')).container.innerHTML).toBe('<span></span>');
+    expect(highlightedName('add', 'Add-add-home').outerHTML).toBe('<span><mark>Add</mark><span>-</span><mark>add</mark><span>-home</span></span>');
+    expect(highlightedName('', '<b>x</b>').outerHTML).toBe('<span><span>&lt;b&gt;x&lt;/b&gt;</span></span>');
+    expect(highlightedName('', '').outerHTML).toBe('<span></span>');
   });
 });

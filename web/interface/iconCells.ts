@@ -1,0 +1,65 @@
+import type { FontItem, ResourceMode } from '../reader/records';
+import { highlightPieces } from './highlight';
+
+const svgNamespace = 'http://www.w3.org/2000/svg';
+const xlinkNamespace = 'http://www.w3.org/1999/xlink';
+
+// A glyph's icon is the decimal character reference its font reader wrote; it stands for one
+// character, set as text rather than parsed as markup.
+function glyphCharacter(icon: string): string {
+  const reference = /^&#(?:(\d+)|[xX]([0-9a-fA-F]+));$/.exec(icon);
+  if (!reference) return icon;
+  const codePoint = reference[1] !== undefined ? Number(reference[1]) : parseInt(reference[2] ?? '', 16);
+  const valid = codePoint > 0 && codePoint <= 0x10ffff && (codePoint < 0xd800 || codePoint > 0xdfff);
+  return valid ? String.fromCodePoint(codePoint) : '\ufffd';
+}
+
+function iconElement(item: FontItem, mode: ResourceMode): Element {
+  if (item.type === 'svg') {
+    const svg = document.createElementNS(svgNamespace, 'svg');
+    svg.setAttribute('class', 'app-font-iconfont');
+    svg.setAttribute('aria-hidden', 'true');
+    const use = document.createElementNS(svgNamespace, 'use');
+    use.setAttributeNS(xlinkNamespace, 'xlink:href', `#${item.icon}`);
+    svg.append(use);
+    return svg;
+  }
+  const icon = document.createElement('i');
+  icon.className = item.name === '' ? 'app-font-iconfont iconfont' : `app-font-iconfont iconfont ${item.name}`;
+  if (mode === 'ttf') icon.textContent = glyphCharacter(item.icon);
+  return icon;
+}
+
+/** The name with every occurrence of the keyword marked: one span of plain spans and marks, no classes. */
+export function highlightedName(keyword: string, name: string): HTMLSpanElement {
+  const span = document.createElement('span');
+  for (const piece of highlightPieces(name, keyword)) {
+    const part = document.createElement(piece.marked ? 'mark' : 'span');
+    part.textContent = piece.text;
+    span.append(part);
+  }
+  return span;
+}
+
+/**
+ * One cell of the grid: the icon over its name, the keyword marked in the name. Every text is set
+ * as text and every value as an attribute; nothing of a resource is parsed as markup.
+ */
+export function iconCell(item: FontItem, mode: ResourceMode, keyword: string): HTMLLIElement {
+  const cell = document.createElement('li');
+  cell.className = 'app-font-item';
+  const iconBox = document.createElement('section');
+  iconBox.className = 'app-font-icon';
+  iconBox.append(iconElement(item, mode));
+  const name = document.createElement('p');
+  name.className = 'app-font-name';
+  name.title = item.name;
+  name.append(highlightedName(keyword, item.name));
+  cell.append(iconBox, name);
+  return cell;
+}
+
+/** Marks another keyword in a cell that `iconCell` built for `item`. */
+export function markCellName(cell: HTMLLIElement, item: FontItem, keyword: string): void {
+  cell.lastElementChild?.replaceChildren(highlightedName(keyword, item.name));
+}
