@@ -6,6 +6,9 @@
 //
 // The files are read once, before GTK starts, rather than embedded: reading some 600 KB from the
 // page cache costs well under a millisecond, and it keeps the peer free of a build step of its own.
+// Like glyphlens, it has the web view paint on the CPU where the machine offers no graphics device.
+
+#include "runtime/cpu_painting.hpp"
 
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
@@ -129,6 +132,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bare_window: no index.html in %s\n", argv[1]);
         return 1;
     }
+    if (glyphlens::paintOnCpu(glyphlens::readPaintingFacts())) g_setenv(glyphlens::cpuPaintingVariable, "1", FALSE);
     if (gtk_init_check(nullptr, nullptr) == FALSE) {
         std::fputs("bare_window: cannot open a display\n", stderr);
         return 1;

@@ -21,5 +21,8 @@ createRoot(rootElement).render(
     <App />
   </KitProvider>,
 );
-// After the first frame, so that the page's first paint does not wait for it.
-requestAnimationFrame(() => setTimeout(() => void warmUpPanel(), 0));
+// A while after the first frame: the engine shows that frame only once the page's thread is free
+// again, and the warm-up holds that thread for some tens of milliseconds. No first click comes
+// this soon after the page appears.
+const warmUpDelay = 300;
+requestAnimationFrame(() => setTimeout(() => void warmUpPanel(), warmUpDelay));

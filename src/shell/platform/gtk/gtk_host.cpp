@@ -3,6 +3,7 @@
 #include "config/app_config.hpp"
 #include "platform/gtk/gobject_handle.hpp"
 #include "platform/gtk/scheme_request.hpp"
+#include "runtime/cpu_painting.hpp"
 #include "runtime/main_thread.hpp"
 
 namespace glyphlens::gtk {
@@ -95,6 +96,8 @@ GtkHost::~GtkHost() {
 }
 
 std::expected<void, Error> GtkHost::startEventLoopImpl() {
+    // Before any thread or web process starts: each of the engine's processes reads it at its start.
+    if (paintOnCpu(readPaintingFacts())) g_setenv(cpuPaintingVariable, "1", FALSE);
     // GTK gets no command-line arguments: nothing on the command line changes the program.
     if (gtk_init_check(nullptr, nullptr) == FALSE) {
         return std::unexpected(makeError("cannot open a display: the window toolkit could not start"));
