@@ -129,7 +129,9 @@ std::expected<void, Error> GtkHost::createWindowImpl(const WindowSettings& setti
     applyIcon(window_, iconRgba);
     if (settings.maximized) gtk_window_maximize(window_);
     if (settings.fullscreen) gtk_window_fullscreen(window_);
-    if (settings.visible) gtk_window_present(window_);
+    // Shown once its web view stands in it, not empty before: mapped first and filled after, the
+    // window drew the page's first frame some tens of milliseconds later.
+    showWithWebView_ = settings.visible;
     return {};
 }
 
@@ -187,6 +189,7 @@ std::expected<void, Error> GtkHost::createWebViewImpl(WebViewSetup setup) {
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webView_));
     gtk_widget_show(GTK_WIDGET(webView_));
     gtk_widget_grab_focus(GTK_WIDGET(webView_));
+    if (showWithWebView_) gtk_window_present(window_);
     webkit_web_view_load_uri(webView_, setup_.pageAddress.c_str());
     return {};
 }

@@ -53,6 +53,8 @@ private:
     static WebKitWebView* onAutomationCreateWebView(WebKitAutomationSession* session, gpointer host);
 
     GtkWindow* window_ = nullptr;  // owned by GTK's list of toplevels until destroyed
+    // A visible window is shown once its web view stands in it.
+    bool showWithWebView_ = false;
     WebKitWebView* webView_ = nullptr;  // owned by the window
     GObjectRef<WebKitWebContext> context_;  // released after the window, by member order
     GObjectRef<WebKitUserContentManager> contentManager_;
