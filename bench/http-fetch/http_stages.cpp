@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     const int runs = std::stoi(argv[2]);
     if (!initHttpTransport()) return 1;
     const ExchangeRequest request{.method = "GET", .url = url, .scheme = "http", .host = "127.0.0.1",
-                                  .headers = {}, .body = std::nullopt, .timeout = std::nullopt};
+                                  .headers = {}, .body = std::nullopt, .deadline = std::nullopt};
 
     std::vector<double> exchanges;
     std::vector<double> replies;

@@ -8,7 +8,6 @@
 #include "bridge/sender_token.hpp"
 #include "data_folder.hpp"
 #include "http/http_module.hpp"
-#include "http/http_transport.hpp"
 #include "notification/notification_module.hpp"
 #include "page_process_watch.hpp"
 #include "runtime/main_thread.hpp"
@@ -72,8 +71,6 @@ std::expected<void, Error> runShellOn(const ShellRecord& record, Host& host) {
 
     auto token = SenderToken::draw();
     if (!token) return std::unexpected(token.error());
-    // The transport's global set-up must come before the first worker.
-    if (auto transport = http::initHttpTransport(); !transport) return transport;
     WorkerPool workers;
     Bridge bridge(host, workers, enabledModules(*services));
     WebViewSetup setup = webViewSetup(record, std::move(*dataFolder));

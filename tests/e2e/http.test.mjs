@@ -9,12 +9,16 @@ import { createServer as createRawServer } from 'node:net';
 import { cpus } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
+import { By } from 'selenium-webdriver';
 import {
   exitRecordingWrapper,
   findWindow,
   pageStands,
+  panelOpened,
+  readLink,
   sleep,
   startDrivenProgram,
+  startInspectableProgram,
   startXvfb,
   stopAll,
   temporaryFolder,
@@ -215,6 +219,31 @@ describe('fetching through the shell', () => {
     const end = await exited(started);
     assert.equal(end?.code, '0');
     assert.ok(end.afterMs < 1000, `the process ended ${end.afterMs} ms after the close`);
+  });
+});
+
+describe('the HTTP stack', () => {
+  const holdsCurl = (pid) => readFileSync(`/proc/${pid}/maps`, 'utf8').includes('libcurl');
+
+  it('is loaded only once the link box holds a link it can read, and then reads it', async () => {
+    const program = await startInspectableProgram(display, temporaryFolder('lazy-http'));
+    const session = await program.session();
+    try {
+      await pageStands(session);
+      // Long enough for the page's warm-up after its first frame.
+      await sleep(1500);
+      const box = session.findElement(By.css('.app-container-textarea'));
+      await box.sendKeys('https://example.com/logo.png');
+      await sleep(300);
+      assert.equal(holdsCurl(program.child.pid), false);
+      await readLink(session, `${base}/font.woff`);
+      await panelOpened(session);
+      assert.equal(holdsCurl(program.child.pid), true);
+      assert.ok(await session.executeScript('return document.querySelectorAll(".app-font-item").length > 600'));
+    } finally {
+      await session.quit().catch(() => {});
+      program.child.kill();
+    }
   });
 });
 

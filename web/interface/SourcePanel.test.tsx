@@ -122,6 +122,18 @@ describe('SourcePanel', () => {
     expect(toasts).toEqual([]);
   });
 
+  it('readies the online reads once the link box first holds a link it can read', async () => {
+    const prepare = vi.spyOn(iconResourceReader, 'prepareOnlineReads').mockResolvedValue();
+    render(<SourcePanel onSubmit={() => {}} />);
+    const textarea = screen.getByPlaceholderText(/^示例：https:\/\/.+\.css$/) as HTMLTextAreaElement;
+    fireEvent.change(textarea, { target: { value: 'https://cdn.example.com/logo.png' } });
+    expect(prepare).not.toHaveBeenCalled();
+    fireEvent.change(textarea, { target: { value: 'https://cdn.example.com/icons.ttf' } });
+    fireEvent.change(textarea, { target: { value: 'https://cdn.example.com/icons.css' } });
+    await act(async () => {});
+    expect(prepare).toHaveBeenCalledTimes(1);
+  });
+
   it('shows its own toast when handing the local record on fails, and keeps the pick', async () => {
     vi.spyOn(iconResourceReader, 'readFile').mockResolvedValue(record('local'));
     render(

@@ -1,5 +1,5 @@
 import { Button, Input } from 'antd';
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { showErrorToast } from '../reader/errorToast';
 import { iconResourceReader } from '../reader/iconResourceReader';
 import type { FontConfig, LocalFile } from '../reader/records';
@@ -16,6 +16,11 @@ export function SourcePanel({ onSubmit }: { onSubmit: (fontConfig: FontConfig) =
   const [linkText, setLinkText] = useState('');
   const [pick, setPick] = useState<LocalFile | null>(null);
   const validation = useMemo(() => validateLink(linkText), [linkText]);
+  // A link that can be read is the first sign of an online read: the reader gets ready for it
+  // then, not at start, so that a run that only opens local files never sets up the online part.
+  useEffect(() => {
+    if (validation.validStatus) void iconResourceReader.prepareOnlineReads();
+  }, [validation.validStatus]);
 
   // No loading state: a second click while a read runs starts another read.
   const readLocal = useMemoizedCallback(async () => {

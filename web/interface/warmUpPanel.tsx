@@ -19,14 +19,12 @@ const nextFrame = (): Promise<void> => new Promise((resolve) => requestAnimation
 
 /**
  * Reads a small font and draws the panel with its gallery once, out of sight, while the page
- * waits for its first click, then takes it out again, and has the reader ready its online reads.
- * The first read would otherwise be the first to run the font reading, the drawer's, the search
- * box's and the grid's code, to load a font from a data URL, to match the panel's elements against
- * the style sheet and to make the page's client in the shell, which made it much slower than every
- * later one.
+ * waits for its first click, then takes it out again. The first read would otherwise be the first
+ * to run the font reading, the drawer's, the search box's and the grid's code, to load a font from
+ * a data URL and to match the panel's elements against the style sheet, which made it much slower
+ * than every later one.
  */
 export async function warmUpPanel(): Promise<void> {
-  const prepared = iconResourceReader.prepareOnlineReads();
   const sample = await sampleRecord();
   const host = document.createElement('div');
   // Inert and hidden: nothing in it takes the focus or the pointer, or is read out or seen. The
@@ -63,5 +61,4 @@ export async function warmUpPanel(): Promise<void> {
   await nextFrame();
   root.unmount();
   host.remove();
-  await prepared;
 }

@@ -106,11 +106,13 @@ describe('shellFetch', () => {
     await expect(next).rejects.toBe('url not allowed on the configured scope: ftp://a.example/x.css');
   });
 
-  it('makes the client ahead of the first fetch, which then sends its request at once; a failed one is made again by the fetch', async () => {
+  it('makes the client ahead of the first fetch, once for calls that overlap; a failed one is made again, and the fetch then sends its request at once', async () => {
     const prepared = prepareShellFetch();
+    const alongside = prepareShellFetch();
     const [create] = await sent(1);
+    expect(posted).toEqual([]);
     window.eval(failureScript(create!.error, 'some failure'));
-    await expect(prepared).resolves.toBeUndefined();
+    await expect(Promise.all([prepared, alongside])).resolves.toEqual([undefined, undefined]);
 
     const preparedAgain = prepareShellFetch();
     const [createAgain] = await sent(1);

@@ -98,14 +98,24 @@ async function makeDefaultHttpClient(): Promise<number> {
   return client;
 }
 
+let preparing: Promise<void> | undefined;
+
 /**
  * Makes the page's client ahead of its first fetch, so that the first read of a link waits for one
- * call to the shell, as every later one does. A failure is left to the first fetch, which tries
- * again and reports it.
+ * call to the shell, as every later one does; calls while one is being made share it. A failure is
+ * left to the first fetch, which tries again and reports it.
  */
-export async function prepareShellFetch(): Promise<void> {
-  if (defaultHttpClient !== undefined) return;
-  await makeDefaultHttpClient().catch(() => undefined);
+export function prepareShellFetch(): Promise<void> {
+  if (defaultHttpClient !== undefined) return Promise.resolve();
+  preparing ??= makeDefaultHttpClient().then(
+    () => {
+      preparing = undefined;
+    },
+    () => {
+      preparing = undefined;
+    },
+  );
+  return preparing;
 }
 
 /**

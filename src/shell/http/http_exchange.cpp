@@ -327,6 +327,7 @@ ExchangeFailure transportFailure(CURL* e, CURLcode result, const char* errorText
 
 std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& request, std::stop_token stop,
                                                      std::optional<int> connectedSocket, const ExchangeLimits& limits) {
+    if (auto transport = initHttpTransport(); !transport) return clientFailure("Io Error: " + transport.error().message);
     Transfer transfer;
     if (connectedSocket) transfer.connectedSocket = *connectedSocket;
     if (request.method == "CONNECT") return clientFailure("CONNECT is not supported");

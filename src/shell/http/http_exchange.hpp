@@ -59,7 +59,7 @@ struct ExchangeLimits {
 inline constexpr std::size_t maxResponseBody = 64 * 1024 * 1024;
 
 // Sends the request on a new connection and reads the whole response, following no redirect. The
-// stop token ends the exchange at once with an Io Error. Needs initHttpTransport to have run.
+// stop token ends the exchange at once with an Io Error. Sets the transport up on its first call.
 [[nodiscard]] std::expected<ExchangeResponse, ExchangeFailure> exchange(const ExchangeRequest& request,
                                                                         std::stop_token stop,
                                                                         const ExchangeLimits& limits = {});

@@ -2,12 +2,16 @@
 
 #include "http/chacha_rng.hpp"
 #include "http/http_commands.hpp"
+#include "http/http_transport.hpp"
 #include "http/send_http_request.hpp"
 
 namespace glyphlens::http {
 namespace {
 
 ModuleOutcome createHttpClient(const CreateClientCommand& command) {
+    // The transport is set up with the page's first client, on this worker, rather than by the
+    // first request. Whether it could be is told by every request, not here.
+    (void)initHttpTransport();
     auto id = threadRandomU32();
     if (!id) return std::unexpected(id.error().message);
     HttpClientStore::instance().insert(*id, command.options);

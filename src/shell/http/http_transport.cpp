@@ -5,10 +5,14 @@
 namespace glyphlens::http {
 
 std::expected<void, Error> initHttpTransport() {
-    if (const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
-        return std::unexpected(makeError(std::string("libcurl cannot start: ") + curl_easy_strerror(code)));
-    }
-    return {};
+    // Once, whichever thread asks first; every later call gets the same outcome.
+    static const std::expected<void, Error> outcome = []() -> std::expected<void, Error> {
+        if (const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
+            return std::unexpected(makeError(std::string("libcurl cannot start: ") + curl_easy_strerror(code)));
+        }
+        return {};
+    }();
+    return outcome;
 }
 
 const std::string& defaultUserAgent() {
