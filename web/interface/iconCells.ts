@@ -1,8 +1,6 @@
 import type { FontItem, ResourceMode } from '../reader/records';
 import { highlightPieces } from './highlight';
-
-const svgNamespace = 'http://www.w3.org/2000/svg';
-const xlinkNamespace = 'http://www.w3.org/1999/xlink';
+import { svgNamespace, xlinkNamespace } from './svgNamespaces';
 
 // A glyph's icon is the decimal character reference its font reader wrote; it stands for one
 // character, set as text rather than parsed as markup.

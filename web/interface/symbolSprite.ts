@@ -1,4 +1,5 @@
 import { keptStyleAttribute, refersOnlyToFragments, scopedSpriteStyle } from './spriteStyles';
+import { svgNamespace } from './svgNamespaces';
 import { boundUseReferences } from './useReferences';
 
 // A symbol script's sprite, taken out of the script's text as data: the script itself never runs.
@@ -6,7 +7,6 @@ import { boundUseReferences } from './useReferences';
 // outside the page or change a link while it is shown is dropped before it enters the document,
 // its styles reach only the sprite, and what it draws stays inside its holder.
 
-const svgNamespace = 'http://www.w3.org/2000/svg';
 export const spriteElementId = 'iconfont';
 
 // Animation can set any attribute, a link's target included, after the attributes were checked;

@@ -3,7 +3,7 @@
 // The copies are counted over the reference graph before the sprite enters the page, and a `use`
 // that would take the count past a bound, or that names one of its own ancestors, is dropped.
 
-const xlinkNamespace = 'http://www.w3.org/1999/xlink';
+import { xlinkNamespace } from './svgNamespaces';
 
 /** Copies that all `use` elements of a sprite may make together, over the whole graph. */
 export const maximumSpriteCopies = 100_000;
@@ -25,6 +25,11 @@ export function boundUseReferences(sprites: readonly Element[]): void {
       if (!byId.has(element.id)) byId.set(element.id, element);
     }
   }
+  // The element a `use` names inside the sprites, if any.
+  const targetOf = (use: Element): Element | undefined => {
+    const reference = referenceOf(use);
+    return reference?.startsWith('#') ? byId.get(reference.slice(1)) : undefined;
+  };
   const counted = new Map<Element, number>();
   const open = new Set<Element>();
   let copies = 0;
@@ -41,8 +46,7 @@ export function boundUseReferences(sprites: readonly Element[]): void {
     open.add(element);
     let total = 1;
     if (element.localName === 'use') {
-      const reference = referenceOf(element);
-      const target = reference?.startsWith('#') ? byId.get(reference.slice(1)) : undefined;
+      const target = targetOf(element);
       const copied = target === undefined ? 0 : drawnElements(target, depth + 1);
       open.delete(element);
       if (copied === null) return null;
@@ -64,9 +68,7 @@ export function boundUseReferences(sprites: readonly Element[]): void {
       }
       // A use that loops, or whose copies would pass a bound, goes; one that names nothing in the
       // sprites draws nothing here and could only draw something of the page, so it goes too.
-      const reference = referenceOf(child);
-      const named = reference?.startsWith('#') === true && byId.has(reference.slice(1));
-      if (drawn === null || !named || copies + drawn - 1 > maximumSpriteCopies || total + drawn > maximumElementCopies) {
+      if (drawn === null || targetOf(child) === undefined || copies + drawn - 1 > maximumSpriteCopies || total + drawn > maximumElementCopies) {
         child.remove();
         counted.set(child, 0);
         continue;

@@ -17,16 +17,17 @@ const colon = 0x3a;
 const caret = 0x5e;
 const space = 0x20;
 const semicolon = 0x3b;
-const valueOpening = 'content: "\\';
+const valueWord = 'content';
+const valueOpening = `${valueWord}: "\\`;
 
 /** Whether `content: "\` stands at `at`, its letters in either case. */
 function valueOpensAt(text: string, at: number): boolean {
   if (at + valueOpening.length > text.length) return false;
-  for (let k = 0; k < 7; k++) {
+  for (let k = 0; k < valueWord.length; k++) {
     // ASCII letters only: the pattern's case folding maps no other character onto them.
     if ((text.charCodeAt(at + k) | 0x20) !== valueOpening.charCodeAt(k)) return false;
   }
-  return text.startsWith(': "\\', at + 7);
+  return text.startsWith(': "\\', at + valueWord.length);
 }
 
 /** The icon entries of a style sheet's text, in the order of the text. */

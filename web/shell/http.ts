@@ -107,22 +107,20 @@ let preparing: Promise<void> | undefined;
  */
 export function prepareShellFetch(): Promise<void> {
   if (defaultHttpClient !== undefined) return Promise.resolve();
-  preparing ??= makeDefaultHttpClient().then(
-    () => {
-      preparing = undefined;
-    },
-    () => {
-      preparing = undefined;
-    },
-  );
+  const settled = (): void => {
+    preparing = undefined;
+  };
+  preparing ??= makeDefaultHttpClient().then(settled, settled);
   return preparing;
 }
 
 /**
- * Fetches `link` through the shell. Calls that start before any client exists each make one; the
- * id that arrives last stays the page's client.
+ * Fetches `link` through the shell. A fetch that starts while the client is being made ahead waits
+ * for it; calls that start before any client exists or is being made each make one, and the id
+ * that arrives last stays the page's client.
  */
 export async function shellFetch<T>(link: string, options: ShellFetchOptions = {}): Promise<HttpReply<T>> {
+  if (defaultHttpClient === undefined && preparing !== undefined) await preparing;
   const client = defaultHttpClient ?? (await makeDefaultHttpClient());
   // The link and the method come first; the options' own keys follow in their order.
   const record = { url: link, method: options.method ?? 'GET', ...options } as HttpRequestOptions;
