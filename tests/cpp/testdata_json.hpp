@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace glyphlens::testing_support {
@@ -19,6 +20,8 @@ inline std::filesystem::path testdataFolder() {
 // become U+FFFD before reading.
 inline nlohmann::json readWebPlatformTestJson(const std::filesystem::path& file) {
     std::ifstream stream(file);
+    // The folder stands beside the repository (../shared/testdata) unless the build names another.
+    if (!stream) throw std::runtime_error("cannot read the shared test data file " + file.string());
     std::stringstream text;
     text << stream.rdbuf();
     const std::string json = text.str();
