@@ -24,6 +24,23 @@ export async function readFileAsDataUrl(file: Blob): Promise<string> {
   return typeof result === 'string' ? result : '';
 }
 
+// The engine's own base64 of a byte array, where it has one (not every engine does yet).
+type Base64Encoding = Uint8Array & { toBase64(): string };
+
+function encodesBase64(bytes: Uint8Array): bytes is Base64Encoding {
+  return typeof (bytes as Partial<Base64Encoding>).toBase64 === 'function';
+}
+
+/**
+ * The data URL that `readFileAsDataUrl` gives for a blob of these bytes without a media type. The
+ * engine encodes the bytes at once where it can: a font's bytes then need no round trip through a
+ * blob and the file reader, which takes several milliseconds more for a large font.
+ */
+export async function bytesAsDataUrl(bytes: Uint8Array<ArrayBuffer>): Promise<string> {
+  if (encodesBase64(bytes)) return `data:application/octet-stream;base64,${bytes.toBase64()}`;
+  return readFileAsDataUrl(new Blob([bytes]));
+}
+
 /** The whole content as bytes. */
 export async function readFileAsArrayBuffer(file: Blob): Promise<ArrayBuffer> {
   const result = await readWith((reader) => reader.readAsArrayBuffer(file));

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, it, vi } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, it, onTestFinished, vi } from 'vitest';
 import { shellFetch } from '../shell/http';
 import { provideErrorToast } from './errorToast';
 import { type LoopbackServer, type Route, type ShellCall, loopbackShellFetch, startLoopbackServer } from './fixtures/loopbackShell';
@@ -174,7 +174,20 @@ describe('readOnlineFile chooses its read by the link kind and fetches the link 
     });
   });
 
-  it('makes an online font\'s data URL from a blob without a media type', async () => {
+  // Engines that encode base64 themselves make the data URL from the bytes; the others through a
+  // blob and the file reader. Both must give the same text.
+  it.each([true, false])('makes an online font\'s data URL of media type application/octet-stream (engine base64: %s)', async (engineBase64) => {
+    const prototype = Uint8Array.prototype as Uint8Array & { toBase64?: () => string };
+    const own = Object.getOwnPropertyDescriptor(prototype, 'toBase64');
+    if (engineBase64) {
+      Object.defineProperty(prototype, 'toBase64', { configurable: true, value(this: Uint8Array) { return Buffer.from(this).toString('base64'); } });
+    } else {
+      Reflect.deleteProperty(prototype, 'toBase64');
+    }
+    onTestFinished(() => {
+      Reflect.deleteProperty(prototype, 'toBase64');
+      if (own !== undefined) Object.defineProperty(prototype, 'toBase64', own);
+    });
     const { config } = await read(() => iconResourceReader.readOnlineFile(`${server.origin}/iconfont.ttf`));
     expect(config).toEqual({
       mode: 'ttf',

@@ -1,6 +1,6 @@
 import { prepareShellFetch, type ReplyDataType, shellFetch } from '../shell/http';
 import { showErrorToast } from './errorToast';
-import { readFileAsArrayBuffer, readFileAsDataUrl, readFileAsText } from './fileReading';
+import { bytesAsDataUrl, readFileAsArrayBuffer, readFileAsDataUrl, readFileAsText } from './fileReading';
 import { createFontStyleText, type ParsedFont, parseFontFile } from './font';
 import { detectLinkKind } from './linkKind';
 import type { FontConfig, FontItem, LocalFile } from './records';
@@ -105,11 +105,10 @@ export class IconResourceReader {
     try {
       // The typed array's own copy of an array: no iterator step for each of a font's bytes.
       const bytes = new Uint8Array(await this.loadOnlineResource(link, true));
-      // A blob without a media type of its own, so that its data URL says application/octet-stream.
-      const blob = new Blob([bytes]);
       const { fonts, fontFamily } = this.parseFontFile(bytes);
-      // Only a font that parsed gets its data URL.
-      const dataUrl = await readFileAsDataUrl(blob);
+      // Only a font that parsed gets its data URL; the bytes have no media type of their own, so it
+      // says application/octet-stream.
+      const dataUrl = await bytesAsDataUrl(bytes);
       return { mode: 'ttf', fonts, result: createFontStyleText(fontFamily, dataUrl) };
     } catch {
       showErrorToast('加载字体文件失败');
