@@ -44,6 +44,9 @@ const server = createServer((request, response) => {
   requests.push(path);
   const send = (type, body) => response.writeHead(200, { 'content-type': type, 'access-control-allow-origin': '*' }).end(body);
   if (path === '/fonts/icons.woff') send('font/woff', readFileSync(woffFile));
+  // The same font with another minor version in its header: bytes, and so a data URL, that no
+  // earlier read of this run has made, as a resource read for the first time has.
+  else if (path === '/fonts/unseen.woff') send('font/woff', Buffer.from(readFileSync(woffFile)).fill(0x07, 22, 24));
   else if (path === '/css/icons.css') send('text/css', readFileSync(cssFile));
   else if (path === '/js/icons.js') send('text/javascript', symbolScript(40).text);
   else response.writeHead(404).end('no such file');
@@ -254,6 +257,28 @@ describe('the icon browser', () => {
     await closeByControl();
     await closedCompletely();
     await clearPick();
+  });
+
+  it('opens a font not drawn before with the font loaded by the time its grid is first laid out', async () => {
+    // Without that, the engine lays every cell out again when the font arrives.
+    await page(`
+      window.__facesAtFirstLayout = null;
+      const observer = new MutationObserver(() => {
+        // The panel's own cells, not those of the page's warm-up, which stands inert.
+        if (![...document.querySelectorAll('.app-font-item')].some((item) => item.closest('[inert]') === null)) return;
+        observer.disconnect();
+        void document.body.offsetHeight;
+        window.__facesAtFirstLayout = [...document.fonts].filter((face) => face.family.replace(/"/g, '') === 'FontAwesome').map((face) => face.status);
+      });
+      observer.observe(document.body, { childList: true, subtree: true });`);
+    await readLink(driver, `${base}/fonts/unseen.woff`);
+    const shown = await openPanel();
+    try {
+      assert.deepEqual([shown.count, await page('return window.__facesAtFirstLayout')], [listedNames(woffFile).length, ['loaded']]);
+    } finally {
+      await closeByControl();
+      await closedCompletely();
+    }
   });
 
   for (const [kind, link, expected, style] of [

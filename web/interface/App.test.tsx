@@ -4,8 +4,10 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { provideErrorToast } from '../reader/errorToast';
 import { iconResourceReader } from '../reader/iconResourceReader';
+import { createFontStyleText } from '../reader/font';
 import type { FontConfig } from '../reader/records';
 import { App } from './App';
+import { styleFontWait } from './styleFont';
 
 const sprite = (ids: string[]): string => `<svg>${ids.map((id) => `<symbol id="${id}" viewBox="0 0 16 16"><path d="M0 0h16v16z"/></symbol>`).join('')}</svg>`;
 const script = (...sprites: string[]): string => sprites.map((text, index) => `window._s${index}='${text}';`).join('\n');
@@ -158,6 +160,58 @@ describe('App and its drawer', () => {
     await deliver(glyphs('add', 'Add', 'plus'));
     expect(search().value).toBe('');
     expect(names()).toEqual(['add', 'Add', 'plus']);
+  });
+
+  describe('with an engine that loads fonts', () => {
+    // Faces whose load the test settles; jsdom has none of its own.
+    let loads: Array<{ source: string; settle: (loaded: boolean) => void }> = [];
+    beforeEach(() => {
+      loads = [];
+      vi.stubGlobal(
+        'FontFace',
+        class {
+          constructor(_family: string, readonly source: string) {}
+          load(): Promise<unknown> {
+            return new Promise((resolve, reject) => loads.push({ source: this.source, settle: (loaded) => (loaded ? resolve(this) : reject(new Error('refused'))) }));
+          }
+        },
+      );
+    });
+    afterEach(() => {
+      vi.unstubAllGlobals();
+    });
+    const font = (name: string): FontConfig => ({ ...glyphs(name), result: createFontStyleText(name, `data:application/octet-stream;base64,${btoa(name)}`) });
+    const shownStyle = (): string | undefined => document.querySelector('.app-font-ostrel > style')?.textContent ?? undefined;
+
+    it('opens a font\'s panel once its font has loaded or failed to, and the read completed last wins', async () => {
+      render(<App />);
+      await typeLink('https://cdn.example.com/icons.woff');
+      await deliver(font('first'));
+      expect([loads.map((load) => load.source), document.querySelector('.ant-drawer')]).toEqual([[`url("data:application/octet-stream;base64,${btoa('first')}")`], null]);
+      await act(async () => loads[0]?.settle(false));
+      expect([shownStyle(), names()]).toEqual([font('first').result, ['first']]);
+
+      // A later read shows while the font of an earlier one is still loading, and stays.
+      await deliver(font('second'));
+      await deliver(symbols(script(sprite(['third'])), ['third']));
+      expect(names()).toEqual(['third']);
+      await act(async () => loads[1]?.settle(true));
+      expect(names()).toEqual(['third']);
+    });
+
+    it('opens a font\'s panel after its wait when the font never settles', async () => {
+      render(<App />);
+      await typeLink('https://cdn.example.com/icons.woff');
+      await deliver(font('slow'));
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(styleFontWait / 2);
+      });
+      expect(document.querySelector('.ant-drawer')).toBeNull();
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(styleFontWait / 2);
+      });
+      expect(names()).toEqual(['slow']);
+    });
   });
 
   it('opens on the empty state after a failed read', async () => {

@@ -1,10 +1,11 @@
 import { CloseOutlined } from '@ant-design/icons';
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import type { FontConfig } from '../reader/records';
 import { FontGallery } from './FontGallery';
 import { SlideDrawer } from './SlideDrawer';
 import { Slogan } from './Slogan';
 import { SourcePanel } from './SourcePanel';
+import { loadStyleFont } from './styleFont';
 import { insertSymbolSprite, removeSymbolSprite } from './symbolSprite';
 
 export interface AppState {
@@ -17,10 +18,21 @@ export interface AppState {
 export function App() {
   const [state, setState] = useState<AppState>({ visible: false, fontConfig: null });
 
+  // The record shown is the one whose read completed last, even when an earlier font is still
+  // being loaded for its panel.
+  const latestRead = useRef(0);
   const onSubmit = (fontConfig: FontConfig): void => {
-    // Before the drawer opens, so that the list's first drawing finds the symbols.
-    if (fontConfig.mode === 'svg' && fontConfig.result !== '') insertSymbolSprite(fontConfig.result);
-    setState({ visible: true, fontConfig });
+    latestRead.current += 1;
+    const read = latestRead.current;
+    const show = (): void => {
+      if (read !== latestRead.current) return;
+      // Before the drawer opens, so that the list's first drawing finds the symbols.
+      if (fontConfig.mode === 'svg' && fontConfig.result !== '') insertSymbolSprite(fontConfig.result);
+      setState({ visible: true, fontConfig });
+    };
+    // A font's panel opens with its font loaded, so that its grid is laid out once.
+    if (fontConfig.mode === 'ttf') void loadStyleFont(fontConfig.result).then(show);
+    else show();
   };
   const close = (): void => setState((current) => ({ ...current, visible: false }));
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { createFontStyleText, escapeFamilyName } from './fontStyleText';
+import { createFontStyleText, escapeFamilyName, fontStyleDataUrl } from './fontStyleText';
 
 describe('createFontStyleText', () => {
   it('writes the thirteen lines that bind the font to the icon class', () => {
@@ -47,4 +47,22 @@ describe('escapeFamilyName', () => {
     expect(lines).toHaveLength(13);
     expect(lines[2]).toBe('          font-family: "a\\"; } .x { color: red; } .y { b\\\\";');
   });
+});
+
+describe('fontStyleDataUrl', () => {
+  it.each([
+    ['Icons', 'data:application/octet-stream;base64,d09GRg=='],
+    // A family that reads like the source line stands on the line before it and is not taken for it.
+    ["x'); src: url('data:,evil') format('woff');", 'data:font/ttf;base64,AAEAAA=='],
+    [undefined, 'data:application/octet-stream;base64,'],
+  ])('finds the data URL that the text for %j binds', (family, dataUrl) => {
+    expect(fontStyleDataUrl(createFontStyleText(family, dataUrl))).toBe(dataUrl);
+  });
+
+  it.each(['', '.iconfont{font-family:"x" !important}', '\n        @font-face {\n          font-family: "x";\n          src: url(data:,x);'])(
+    'finds none in a text of another form: %j',
+    (text) => {
+      expect(fontStyleDataUrl(text)).toBeUndefined();
+    },
+  );
 });

@@ -1,3 +1,3 @@
-export { createFontStyleText } from './fontStyleText';
+export { createFontStyleText, fontStyleDataUrl } from './fontStyleText';
 export { FontReadError } from './fontReadError';
 export { parseFontFile, type ParsedFont } from './parseFontFile';
