@@ -12,7 +12,7 @@ import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { By } from '../../tests/e2e/node_modules/selenium-webdriver/index.js';
 import { pageStands, sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from '../../tests/e2e/harness.mjs';
-import { frameAfter, median } from './frames.mjs';
+import { closeGrid, frameAfter, median, openGrid } from './frames.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
 const font = join(import.meta.dirname, '..', '..', 'web', 'node_modules', '@mdi', 'font', 'fonts', 'materialdesignicons-webfont.woff');
@@ -72,21 +72,8 @@ try {
   const textarea = driver.findElement(By.css('.app-container-textarea'));
   await textarea.sendKeys(link);
 
-  const openApp = async () => {
-    const time = await driver.executeAsyncScript(`
-      const done = arguments[arguments.length - 1];
-      const start = performance.now();
-      document.querySelector('.app-container-box:nth-child(2) .app-container-button').click();
-      window.__frameAfter(start, () => document.querySelectorAll('.app-font-item').length > 7000 || document.querySelector('.app-font-empty') !== null).then(done);`);
-    if (await driver.executeScript('return document.querySelector(".app-font-empty") !== null')) {
-      throw new Error('the read of the link failed: the shell answered no fetch');
-    }
-    return time;
-  };
-  const closeApp = async () => {
-    await driver.executeScript('document.querySelector(".app-font-drawer-close").click()');
-    await driver.wait(async () => driver.executeScript('return document.querySelector(".ant-drawer") === null'), 5000);
-  };
+  const openApp = () => openGrid(driver);
+  const closeApp = () => closeGrid(driver);
   const keystrokeApp = async (keyword) =>
     driver.executeAsyncScript(`
       const [keyword] = arguments;

@@ -8,7 +8,7 @@ import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { By } from '../../tests/e2e/node_modules/selenium-webdriver/index.js';
 import { pageStands, sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from '../../tests/e2e/harness.mjs';
-import { frameAfter, median } from './frames.mjs';
+import { closeGrid, frameAfter, median, openGrid } from './frames.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
 const font = readFileSync(join(import.meta.dirname, '..', '..', 'web', 'node_modules', '@mdi', 'font', 'fonts', 'materialdesignicons-webfont.woff'));
@@ -28,13 +28,8 @@ try {
   await driver.executeScript(frameAfter);
   await driver.findElement(By.css('.app-container-textarea')).sendKeys(link);
   const open = async () => {
-    const time = await driver.executeAsyncScript(`
-      const done = arguments[arguments.length - 1];
-      const start = performance.now();
-      document.querySelector('.app-container-box:nth-child(2) .app-container-button').click();
-      window.__frameAfter(start, () => document.querySelectorAll('.app-font-item').length > 7000).then(done);`);
-    await driver.executeScript('document.querySelector(".app-font-drawer-close").click()');
-    await driver.wait(async () => driver.executeScript('return document.querySelector(".ant-drawer") === null'), 5000);
+    const time = await openGrid(driver);
+    await closeGrid(driver);
     await sleep(300);
     return time;
   };
