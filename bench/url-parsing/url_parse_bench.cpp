@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
 
     std::vector<Case> cases;
     for (const auto& entry : glyphlens::testing_support::readWebPlatformTestJson(
-             glyphlens::testing_support::testdataFolder() / "url" / "urltestdata.json")) {
+             glyphlens::testing_support::testdataFolder() / "urltestdata.json")) {
         if (!entry.is_object()) continue;
         cases.push_back(
             {entry["input"], entry["base"].is_null() ? std::nullopt : std::optional(entry["base"].get<std::string>())});

@@ -13,7 +13,7 @@ namespace {
 // goes to domainToAscii itself.
 TEST(IdnaWebPlatformTests, EveryHostBecomesTheDataSaysOrFails) {
     const auto cases =
-        testing_support::readWebPlatformTestJson(testing_support::testdataFolder() / "url" / "IdnaTestV2.json");
+        testing_support::readWebPlatformTestJson(testing_support::testdataFolder() / "IdnaTestV2.json");
     std::size_t checked = 0;
     for (const auto& entry : cases) {
         if (!entry.is_object()) continue;  // comments

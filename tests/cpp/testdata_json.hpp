@@ -10,7 +10,7 @@
 
 namespace glyphlens::testing_support {
 
-// The shared test data folder; the build passes its path.
+// The web-platform-tests data folder (tests/data/web-platform unless the build names another).
 inline std::filesystem::path testdataFolder() {
     return GLYPHLENS_TESTDATA_DIR;
 }
@@ -20,8 +20,7 @@ inline std::filesystem::path testdataFolder() {
 // become U+FFFD before reading.
 inline nlohmann::json readWebPlatformTestJson(const std::filesystem::path& file) {
     std::ifstream stream(file);
-    // The folder stands beside the repository (../shared/testdata) unless the build names another.
-    if (!stream) throw std::runtime_error("cannot read the shared test data file " + file.string());
+    if (!stream) throw std::runtime_error("cannot read the web-platform-tests data file " + file.string());
     std::stringstream text;
     text << stream.rdbuf();
     const std::string json = text.str();

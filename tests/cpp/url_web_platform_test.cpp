@@ -11,7 +11,7 @@ namespace {
 // `searchParams` is the query's URLSearchParams form, not the parser's, and is not compared.
 TEST(UrlWebPlatformTests, EveryCaseParsesAsTheDataSays) {
     const auto cases =
-        testing_support::readWebPlatformTestJson(testing_support::testdataFolder() / "url" / "urltestdata.json");
+        testing_support::readWebPlatformTestJson(testing_support::testdataFolder() / "urltestdata.json");
     std::size_t checked = 0;
     for (const auto& entry : cases) {
         if (!entry.is_object()) continue;  // comments
