@@ -187,6 +187,18 @@ TEST_F(HttpExchange, ReadsWhatThePeerAnswers) {
          response(200, Headers{{"content-length", "2"}}, "ok")},
         {"a body of exactly the limit", {rawResponse("200 OK", {}, big)}, response(200, std::nullopt, big)},
         {"100 header lines", {withHeaderLines(100)}, response(200, std::nullopt, "")},
+        {"a header line of 8 KB",
+         {rawResponse("200 OK", {"X-Long: " + std::string(8000, 'v')}, "ok")},
+         response(200, Headers{{"x-long", std::string(8000, 'v')}, {"content-length", "2"}}, "ok")},
+        {"a header line of 200 KB",
+         {rawResponse("200 OK", {"X-Long: " + std::string(200000, 'v')}, "ok")},
+         fails("InvalidResponse: invalid header")},
+        {"a status line of 200 KB",
+         {rawResponse("200 " + std::string(200000, 'K'), {}, "ok")},
+         fails("InvalidResponse: invalid header")},
+        {"a head of 800 KB in lines of 8 KB",
+         {rawResponse("200 OK", std::vector<std::string>(100, "X-Long: " + std::string(8000, 'v')), "ok")},
+         fails("InvalidResponse: invalid header")},
         {"interim heads of 100 lines in all, then the response",
          {[] {
               std::string heads;
@@ -464,6 +476,58 @@ TEST_F(HttpExchange, FailsWhenAWholeReadTimeOutBringsLessThanAByteASecond) {
             SCOPED_TRACE(c.name);
             LoopbackServer server(c.answer);
             expectOutcome(exchange(get(server.origin()), {}, limits), c.expected);
+        }));
+    }
+    for (auto& done : running) done.get();
+}
+
+TEST_F(HttpExchange, EndsARequestWithoutADeadlineOnceTheLongestTimeHasPassed) {
+    // 1.5 s stands for the shell's 5 minutes. The tricklers send a byte every 0.2 s, far above the
+    // read time-out's pace, for many seconds unless the longest time ends them.
+    const ExchangeLimits limits{.longestRequest = 1500ms};
+    const auto trickled = [](std::size_t bodySize, bool promptHead) {
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(bodySize) + "\r\n\r\n";
+        return Answer{.bytes = head + std::string(bodySize, 'b'),
+                      .pieceSize = 1,
+                      .pieceDelay = 200ms,
+                      .firstPieceSize = promptHead ? head.size() + 1 : 0};
+    };
+    // curl's words for a deadline that passes during the hop.
+    const auto timedOut = fails("Io Error: Operation timed out after ", true);
+    const struct {
+        std::string_view name;
+        Answer answer;
+        Expected expected;
+        std::optional<std::chrono::nanoseconds> deadline = std::nullopt;  // from the start of the case
+        std::chrono::nanoseconds sentBefore = 0ns;                        // how long before that it was sent
+    } cases[] = {
+        {"a head trickled", trickled(25, false), timedOut},
+        {"a body trickled after a prompt head", trickled(25, true), timedOut},
+        {"the same trickle under a deadline of that length", trickled(25, true), timedOut, 1500ms},
+        {"a prompt reply", {rawResponse("200 OK", {}, "ok")}, response(200, std::nullopt, "ok")},
+        {"a hop that begins after the longest time, as a late redirect does",
+         {rawResponse("200 OK", {}, "ok")},
+         fails("Io Error: Operation timed out: the request's deadline passed"),
+         std::nullopt,
+         2s},
+        {"a deadline of the request's own, later than the longest time, is kept",
+         trickled(10, true),
+         response(200, std::nullopt, std::string(10, 'b')),
+         5s},
+    };
+    std::vector<std::future<void>> running;
+    for (const auto& c : cases) {
+        running.push_back(std::async(std::launch::async, [&c, &limits] {
+            SCOPED_TRACE(c.name);
+            LoopbackServer server(c.answer);
+            auto request = get(server.origin());
+            const auto now = std::chrono::steady_clock::now();
+            request.sent = now - c.sentBefore;
+            if (c.deadline) request.deadline = now + *c.deadline;
+            expectOutcome(exchange(request, {}, limits), c.expected);
+            if (c.sentBefore > 0ns) {
+                EXPECT_EQ(server.connectionCount(), 0u);
+            }
         }));
     }
     for (auto& done : running) done.get();

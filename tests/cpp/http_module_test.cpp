@@ -2,6 +2,7 @@
 #include "http/http_commands.hpp"
 #include "http/http_module.hpp"
 #include "http/http_transport.hpp"
+#include "http/send_http_request.hpp"
 #include "loopback_server.hpp"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,34 @@ TEST_F(HttpModule, FollowsRedirectsWithinTheLimitTheScopeAndTheDeadline) {
             EXPECT_EQ(server.connectionCount() - connectionsBefore, c.connections);
         }
     }
+}
+
+TEST_F(HttpModule, EndsARequestWithoutATimeoutWithinTheLongestTimeForAllItsHopsTogether) {
+    using namespace std::chrono_literals;
+    // /slow/N redirects to /slow/N-1 after a pause of 300 ms until /slow/0, which answers: every hop
+    // is well within the longest time of 1.5 s (for the shell's 5 minutes), six of them are not.
+    LoopbackServer server([](const std::string& request) {
+        const int left = std::stoi(request.substr(10, request.find(' ', 10) - 10));
+        return Answer{.bytes = left == 0 ? rawResponse("200 OK", {}, "arrived")
+                                         : rawResponse("307 Temporary", {"Location: " + std::to_string(left - 1)}, ""),
+                      .delay = 300ms};
+    });
+    const auto send = [&](const std::string& path) {
+        const json message = {{"cmd", "httpRequest"},
+                              {"client", client_},
+                              {"options", {{"url", server.url(path)}, {"method", "GET"}, {"responseType", 2}}}};
+        const auto command = decodeHttpCommand(message);
+        EXPECT_TRUE(command.has_value()) << command.error();
+        return sendHttpRequest(std::get<HttpRequestCommand>(command.value()), *scope_, {},
+                               ExchangeLimits{.longestRequest = 1500ms});
+    };
+
+    const auto two = send("/slow/1");
+    ASSERT_TRUE(two.has_value()) << two.error();
+    EXPECT_EQ(json::parse(two->text)["data"], "arrived");
+    const auto six = send("/slow/5");
+    ASSERT_FALSE(six.has_value());
+    EXPECT_TRUE(six.error().starts_with("Network Error: Io Error: Operation timed out")) << six.error();
 }
 
 TEST_F(HttpModule, RefusesWhatItMayNotFetch) {

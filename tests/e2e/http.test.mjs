@@ -74,6 +74,8 @@ const trickled = {
 const trickleServer = createRawServer((socket) => {
   socket.on('error', () => {});
   socket.once('data', (request) => {
+    // A head whose one header line is 200 KB long, all at once.
+    if (/^GET \/long-head /.test(request.toString())) return socket.end(`HTTP/1.1 200 OK\r\nX-Long: ${'a'.repeat(200_000)}\r\nContent-Length: 2\r\n\r\nok`);
     const { prompt, rest } = trickled[/^GET \/(\w+)/.exec(request.toString())?.[1]] ?? trickled.head;
     let sent = 0;
     const next = () => {
@@ -209,6 +211,13 @@ describe('fetching through the shell', () => {
     }
     assert.equal(normal.outcome, 200);
     console.log(`trickling peers failed after ${trickles.map((t) => t.afterMs).join(', ')} ms; the normal read after ${normal.afterMs} ms`);
+  });
+
+  it('fails a response head of a 200 KB line as the invalid head it is', async () => {
+    const got = await inPage(`
+      const client = await http({ cmd: 'createClient' });
+      return settle(http({ cmd: 'httpRequest', client, options: { url: args[0], method: 'GET', responseType: 2 } }));`, `http://127.0.0.1:${trickleServer.address().port}/long-head`);
+    assert.deepEqual(got, { failure: 'Network Error: InvalidResponse: invalid header: InvalidResponse: invalid header' });
   });
 
   it('exits 0 when the window closes while a request is still running', async () => {

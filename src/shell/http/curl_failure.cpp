@@ -14,34 +14,41 @@ enum class Cause {
     fixed,       // the row's own detail
 };
 
+// Where in the transfer a row applies.
+enum class Stage {
+    any,
+    connecting,   // while the connection is made, under the connect time-out
+    readingHead,  // once the response has begun to arrive, before its head is whole
+};
+
 struct Row {
     CURLcode code;
     std::string_view errorTextHas;  // the row applies only when curl's text holds this; empty: always
-    bool beforeConnectOnly;
+    Stage stage;
     Family family;
     Cause cause;
     std::string_view detail;
 };
 
 constexpr Row io(CURLcode code, Cause cause = Cause::curlText) {
-    return {code, {}, false, Family::io, cause, {}};
+    return {code, {}, Stage::any, Family::io, cause, {}};
 }
 constexpr Row tls(CURLcode code) {
-    return {code, {}, false, Family::tls, Cause::curlText, {}};
+    return {code, {}, Stage::any, Family::tls, Cause::curlText, {}};
 }
 constexpr Row http(CURLcode code) {
-    return {code, {}, false, Family::http, Cause::curlText, {}};
+    return {code, {}, Stage::any, Family::http, Cause::curlText, {}};
 }
 constexpr Row invalid(CURLcode code, std::string_view errorTextHas, std::string_view detail) {
-    return {code, errorTextHas, false, Family::invalidResponse, Cause::fixed, detail};
+    return {code, errorTextHas, Stage::any, Family::invalidResponse, Cause::fixed, detail};
 }
 
 // Every CURLcode that an HTTP transfer can end with, first match winning. curl reports some
 // protocol faults of the peer as transport errors; their rows look at curl's text and stand first.
 // Codes not listed (those of other protocols) take the fallback after the table.
 constexpr std::array rows = {
-    Row{CURLE_OPERATION_TIMEDOUT, {}, true, Family::io, Cause::fixed, "connection timed out"},
-    Row{CURLE_WEIRD_SERVER_REPLY, "Nul byte", false, Family::http, Cause::fixed, "failed to parse header value"},
+    Row{CURLE_OPERATION_TIMEDOUT, {}, Stage::connecting, Family::io, Cause::fixed, "connection timed out"},
+    Row{CURLE_WEIRD_SERVER_REPLY, "Nul byte", Stage::any, Family::http, Cause::fixed, "failed to parse header value"},
     invalid(CURLE_WEIRD_SERVER_REPLY, "Content-Length", "invalid content length"),
     invalid(CURLE_WEIRD_SERVER_REPLY, "without colon", "invalid header"),
     invalid(CURLE_WEIRD_SERVER_REPLY, {}, "invalid status line"),
@@ -51,6 +58,13 @@ constexpr std::array rows = {
     invalid(CURLE_RECV_ERROR, "hexadecimal", "invalid chunk size"),
     invalid(CURLE_RECV_ERROR, "chunked-encoding", "invalid chunk"),
     invalid(CURLE_OUT_OF_MEMORY, "header", "invalid header"),
+    // curl 7.88 ends a transfer whose head line outgrows its buffer for one (100 KiB) as out of
+    // memory, with no text to tell it from a failed allocation. While the head arrives, that buffer
+    // is what curl grows, and a peer sending a line too long is far likelier than a system short of
+    // a few kilobytes; elsewhere the code keeps its own meaning.
+    Row{CURLE_OUT_OF_MEMORY, {}, Stage::readingHead, Family::invalidResponse, Cause::fixed, "invalid header"},
+    // The head as a whole past curl's bound for it (300 KiB), which curl reports as a failed read.
+    invalid(CURLE_RECV_ERROR, "Too large response headers", "invalid header"),
     io(CURLE_COULDNT_CONNECT, Cause::systemText),
     io(CURLE_SEND_ERROR, Cause::systemText),
     io(CURLE_RECV_ERROR, Cause::systemText),
@@ -120,8 +134,20 @@ std::string_view prefix(Family family) {
     return "Io Error: ";
 }
 
+bool inStage(Stage stage, const CurlFailure& failure) {
+    switch (stage) {
+        case Stage::any:
+            return true;
+        case Stage::connecting:
+            return failure.connecting;
+        case Stage::readingHead:
+            return failure.readingHead;
+    }
+    return false;
+}
+
 bool applies(const Row& row, const CurlFailure& failure) {
-    return row.code == failure.code && (!row.beforeConnectOnly || failure.connecting) &&
+    return row.code == failure.code && inStage(row.stage, failure) &&
            (row.errorTextHas.empty() || failure.errorText.find(row.errorTextHas) != std::string_view::npos);
 }
 

@@ -13,6 +13,7 @@ struct CurlFailure {
     std::string_view errorText;  // curl's error buffer; empty when curl wrote none
     long systemError;            // the errno of the last failed socket call, 0 when none
     bool connecting;  // the connection was still being made, under the connect time-out rather than a deadline
+    bool readingHead;  // the response had begun to arrive, its head not yet whole
 };
 
 // The client error for a failed transfer, in the form the page receives after "Network Error: ",

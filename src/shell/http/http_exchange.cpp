@@ -26,8 +26,9 @@ using Clock = std::chrono::steady_clock;
 // The longest the driving loop sleeps without looking at the read time-out; a stop wakes it at once.
 constexpr auto longestWait = 1000ms;
 
-// The text of a failure that happened before a hop could start because the request's deadline had
-// passed; curl words the one that passes during a hop itself.
+// The text of a failure that happened before a hop could start because the request's deadline, or
+// the longest time a request without one may take, had passed; curl words the one that passes
+// during a hop itself.
 constexpr std::string_view deadlinePassedText = "Io Error: Operation timed out: the request's deadline passed";
 
 // The request headers that the shell sets itself, whatever the request gave: the connection is
@@ -222,7 +223,7 @@ private:
 
 // The options of one hop. The lists, the body and `transfer` must outlive the transfer.
 CURLcode configure(CURL* e, const ExchangeRequest& request, const ExchangeLimits& limits,
-                   std::optional<std::chrono::nanoseconds> timeLeft, Transfer& transfer, const HeaderLines& headerLines,
+                   std::chrono::nanoseconds timeLeft, Transfer& transfer, const HeaderLines& headerLines,
                    const HeaderLines& proxyHeaderLines, const std::optional<std::string>& proxy, char* errorText) {
     CURLcode failure = CURLE_OK;
     const auto check = [&](CURLcode code) {
@@ -241,7 +242,7 @@ CURLcode configure(CURL* e, const ExchangeRequest& request, const ExchangeLimits
     check(curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L));
     check(curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L));
     check(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, wholeMilliseconds(limits.connectTimeout)));
-    if (timeLeft) check(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, wholeMilliseconds(*timeLeft)));
+    check(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, wholeMilliseconds(timeLeft)));
     check(curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate"));
     check(curl_easy_setopt(e, CURLOPT_USERAGENT, defaultUserAgent().c_str()));
     check(curl_easy_setopt(e, CURLOPT_HTTPHEADER, headerLines.get()));
@@ -307,10 +308,16 @@ std::expected<CURLcode, ExchangeFailure> drive(CURLM* multi, CURL* e, const std:
     return result;
 }
 
+// Whether the response has begun to arrive and its head is not yet whole.
+bool readingHead(CURL* easy, const ResponseHead& head) {
+    curl_off_t firstByte = 0;
+    return !head.complete() && curl_easy_getinfo(easy, CURLINFO_STARTTRANSFER_TIME_T, &firstByte) == CURLE_OK &&
+           firstByte > 0;
+}
+
 // The failure of a transfer that curl ended with an error no callback of ours asked for.
-ExchangeFailure transportFailure(CURL* e, CURLcode result, const char* errorText,
-                                 std::optional<std::chrono::nanoseconds> timeLeft, bool tunnelled,
-                                 const ExchangeLimits& limits) {
+ExchangeFailure transportFailure(CURL* e, CURLcode result, const char* errorText, std::chrono::nanoseconds timeLeft,
+                                 bool tunnelled, const ResponseHead& head, const ExchangeLimits& limits) {
     long connectStatus = 0;
     curl_easy_getinfo(e, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
     if (tunnelled && connectStatus != 0 && (connectStatus < 200 || connectStatus > 299)) {
@@ -320,9 +327,12 @@ ExchangeFailure transportFailure(CURL* e, CURLcode result, const char* errorText
     long systemError = 0;
     curl_easy_getinfo(e, CURLINFO_OS_ERRNO, &systemError);
     // Whether the connect time-out, not a shorter deadline, was the clock that ran out.
-    const bool connecting = !requestUnderWay(e) && (!timeLeft || *timeLeft > limits.connectTimeout);
-    return asClientError(
-        clientError({.code = result, .errorText = errorText, .systemError = systemError, .connecting = connecting}));
+    const bool connecting = !requestUnderWay(e) && timeLeft > limits.connectTimeout;
+    return asClientError(clientError({.code = result,
+                                      .errorText = errorText,
+                                      .systemError = systemError,
+                                      .connecting = connecting,
+                                      .readingHead = readingHead(e, head)}));
 }
 
 std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& request, std::stop_token stop,
@@ -331,12 +341,11 @@ std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& requ
     Transfer transfer;
     if (connectedSocket) transfer.connectedSocket = *connectedSocket;
     if (request.method == "CONNECT") return clientFailure("CONNECT is not supported");
-    // What is left of the whole request's time for this hop.
-    std::optional<std::chrono::nanoseconds> timeLeft;
-    if (request.deadline) {
-        timeLeft = *request.deadline - Clock::now();
-        if (*timeLeft <= std::chrono::nanoseconds::zero()) return clientFailure(std::string(deadlinePassedText));
-    }
+    // What is left of the whole request's time for this hop, up to its deadline or, when it gave
+    // none, up to the longest a request may take, which then fails in the same words.
+    const auto end = request.deadline.value_or(request.sent + limits.longestRequest);
+    const std::chrono::nanoseconds timeLeft = end - Clock::now();
+    if (timeLeft <= std::chrono::nanoseconds::zero()) return clientFailure(std::string(deadlinePassedText));
 
     const auto headerLines = requestHeaderLines(request);
     const std::optional<std::string> proxy = connectedSocket ? std::nullopt : proxyFor(request.scheme, request.host);
@@ -352,8 +361,8 @@ std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& requ
     if (const CURLcode code = configure(easy.get(), request, limits, timeLeft, transfer, *headerLines, proxyHeaderLines,
                                         proxy, errorText);
         code != CURLE_OK) {
-        return clientFailure(
-            clientError({.code = code, .errorText = errorText, .systemError = 0, .connecting = false}));
+        return clientFailure(clientError(
+            {.code = code, .errorText = errorText, .systemError = 0, .connecting = false, .readingHead = false}));
     }
     if (const CURLMcode code = curl_multi_add_handle(multi.get(), easy.get()); code != CURLM_OK) {
         return clientFailure(std::string("Io Error: ") + curl_multi_strerror(code));
@@ -368,7 +377,8 @@ std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& requ
     if (transfer.failure) return Unexpected(std::move(*transfer.failure));
     if (*result != CURLE_OK && !transfer.endedAtHead) {
         return Unexpected(
-            transportFailure(easy.get(), *result, errorText, timeLeft, proxy && request.scheme == "https", limits));
+            transportFailure(easy.get(), *result, errorText, timeLeft, proxy && request.scheme == "https",
+                             transfer.head, limits));
     }
     if (!transfer.head.complete()) return clientFailure("InvalidResponse: invalid status line");
     return ExchangeResponse{

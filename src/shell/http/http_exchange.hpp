@@ -23,6 +23,9 @@ struct ExchangeRequest {
     // When the whole request, redirects included, must be done; until then it also stands in for
     // the read time-out.
     std::optional<std::chrono::steady_clock::time_point> deadline;
+    // When the request's first hop began; its redirects keep it, so that the longest time a request
+    // without a deadline may take counts once for all of its hops.
+    std::chrono::steady_clock::time_point sent = std::chrono::steady_clock::now();
 };
 
 struct ExchangeResponse {
@@ -52,6 +55,10 @@ struct ExchangeLimits {
     // second on average, so that a peer trickling a byte now and then counts as silent. A request
     // with a deadline runs under that instead.
     std::chrono::nanoseconds readTimeout = std::chrono::seconds(30);
+    // A request without a deadline still ends this long after it was sent, failing as a deadline
+    // that passed does: a peer that keeps up the pace above forever must not hold a worker forever.
+    // A deadline of the request's own is kept, even a later one.
+    std::chrono::nanoseconds longestRequest = std::chrono::minutes(5);
 };
 
 // Bodies longer than this are refused: an icon resource is a few megabytes, and a peer that streams

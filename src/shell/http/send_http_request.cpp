@@ -85,7 +85,7 @@ std::optional<Failure> outsideScope(const scope::HttpScope& scope, const url::Ur
 }  // namespace
 
 std::expected<JsonText, std::string> sendHttpRequest(const HttpRequestCommand& command, const scope::HttpScope& scope,
-                                                     std::stop_token stop) {
+                                                     std::stop_token stop, const ExchangeLimits& limits) {
     // One deadline for the whole request, counted from here: a redirect does not start the clock again.
     const auto started = std::chrono::steady_clock::now();
     const HttpRequestOptions& options = command.options;
@@ -110,6 +110,7 @@ std::expected<JsonText, std::string> sendHttpRequest(const HttpRequestCommand& c
         .headers = options.headers,
         .body = std::nullopt,
         .deadline = options.timeout ? std::optional(started + *options.timeout) : std::nullopt,
+        .sent = started,
     };
     if (options.body) {
         const nlohmann::json& payload = options.body->payload;
@@ -137,7 +138,7 @@ std::expected<JsonText, std::string> sendHttpRequest(const HttpRequestCommand& c
 
     url::Url current = options.url;
     for (int followed = 0;; ++followed) {
-        auto response = http::exchange(request, stop);
+        auto response = http::exchange(request, stop, limits);
         if (!response) {
             if (response.error().kind == ExchangeFailure::Kind::headerValue) return Failure(response.error().text);
             return networkError(response.error().text);
