@@ -234,3 +234,9 @@ export async function panelOpened(driver, withinMs = 20000) {
     const wrapper = document.querySelector('.app-font-drawer .ant-drawer-content-wrapper');
     return wrapper !== null && !/motion/.test(wrapper.className) && document.querySelector('.app-font-list, .app-font-empty') !== null;`), withinMs);
 }
+
+// Closes the panel with its cross and waits until the drawer has left the document.
+export async function closePanel(driver) {
+  await driver.findElement(By.css('.app-font-drawer-close')).click();
+  await driver.wait(async () => driver.executeScript('return document.querySelector(".ant-drawer") === null'), 5000);
+}

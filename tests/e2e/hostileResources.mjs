@@ -57,3 +57,17 @@ export function multiplyingSymbolScript(levels = 7, fanOut = 10) {
   );
   return `window._iconfont_svg_string='<svg>${symbols.join('')}</svg>';`;
 }
+
+// One compound selector of ten classes repeated: the engine's CSS parser takes time growing
+// with the square of its length.
+const longSelector = (length) => repeatedSheet('.a.b.c.d.e.f.g.h.i.j', length);
+
+/** A sheet of one selector of about `length` characters, then one entry. */
+export function longSelectorSheet(length) {
+  return `${longSelector(length)} { color: red; }\n.last:before {\n  content: "\\e001";\n}\n`;
+}
+
+/** A symbol script whose sprite's style holds one selector of about `length` characters. */
+export function longSelectorSymbolScript(length) {
+  return `window._iconfont_svg_string='<svg><style>${longSelector(length)} { fill: red; }</style><symbol id="last" viewBox="0 0 16 16"><rect width="16" height="16"/></symbol></svg>';`;
+}

@@ -6,9 +6,8 @@ import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { By } from 'selenium-webdriver';
 import { dotsSheet, sharedZerosWoff } from './hostileResources.mjs';
-import { pageStands, panelOpened, readLink, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from './harness.mjs';
+import { closePanel, pageStands, panelOpened, readLink, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from './harness.mjs';
 
 const repository = new URL('../../', import.meta.url).pathname;
 const font = readFileSync(join(repository, 'web/node_modules/bootstrap-icons/font/fonts/bootstrap-icons.woff'));
@@ -88,10 +87,7 @@ async function open(link, withinMs) {
   }`);
 }
 
-async function close() {
-  await driver.findElement(By.css('.app-font-drawer-close')).click();
-  await driver.wait(async () => page('return document.querySelector(".ant-drawer") === null'), 5000);
-}
+const close = () => closePanel(driver);
 
 describe('a style sheet opened by link', () => {
   for (const kind of Object.keys(fontLinks)) {
@@ -104,8 +100,12 @@ describe('a style sheet opened by link', () => {
         const served = iconfontSheet(`sheet-${kind}`, fontLinks[kind].inSheet());
         assert.deepEqual(shown.names, Array.from(served.matchAll(/\.([^:^ ]+):[\s\S]+?content: "\\([^"]+)";/gi), ([, name]) => name));
         assert.ok(shown.names.includes('icon-award'));
-        // One style element: the sheet, its font named where the sheet was served from.
-        assert.deepEqual(shown.styles, [iconfontSheet(`sheet-${kind}`, fontLinks[kind].inPage())]);
+        // One style element: the sheet's font named where the sheet was served from, and its rules
+        // for the list of cells only.
+        assert.equal(shown.styles.length, 1);
+        const [fontFace, ...rules] = shown.styles[0].split('\n');
+        assert.ok(fontFace.startsWith('@font-face {') && fontFace.includes(`url("${fontLinks[kind].inPage().replace(/^["']|["']$/g, '')}")`), fontFace);
+        assert.deepEqual(rules.filter((rule) => !rule.startsWith(':where(ul.app-font-list) .')), []);
         await driver.wait(async () => page(`return [...document.fonts].some((face) => face.family === 'sheet-${kind}' && face.status === 'loaded')`), 10000);
         assert.deepEqual(requests.slice(before), [`/pkg/css/${kind}.css`, `/pkg/fonts/${kind}.woff`]);
       } finally {

@@ -46,11 +46,26 @@ describe('FontGallery', () => {
     expect(Array.from(container.querySelectorAll('.app-font-name'), (name) => name.getAttribute('title'))).toEqual(['home', 'two words', '']);
   });
 
-  it('leaves a style-sheet icon empty for the sheet to draw, and draws a symbol through its id', () => {
-    const sheet: FontConfig = { mode: 'css', fonts: [{ name: 'fa-home', type: 'css', icon: '&#xf015;' }], result: '.fa-home:before{content:"\\f015"}' };
+  it('leaves a style-sheet icon empty for the sheet to draw, through its font class, and draws a symbol through its id', () => {
+    const sheet: FontConfig = {
+      mode: 'css',
+      fonts: [
+        { name: 'fa-home', type: 'css', icon: '&#xf015;' },
+        { name: 'fa', type: 'css', icon: '&#xf016;' },
+      ],
+      result: '@font-face{font-family:F} .fa{font-family:F} .fa-home:before{content:"x"} body .fa:before{content:"y"}',
+    };
     const { container, rerender } = render(<FontGallery fontConfig={sheet} />);
-    expect(container.querySelector('style')?.textContent).toBe(sheet.result);
-    expect(container.querySelector('i')?.outerHTML).toBe('<i class="app-font-iconfont iconfont fa-home"></i>');
+    // The sheet's rules apply inside the list of cells only.
+    expect(container.querySelector('style')?.textContent?.split('\n').slice(1)).toEqual([
+      ':where(ul.app-font-list) .fa { font-family: F; }',
+      ':where(ul.app-font-list) .fa-home:before { content: "x"; }',
+      ':where(ul.app-font-list) .fa:before { content: "y"; }',
+    ]);
+    expect(Array.from(container.querySelectorAll('i'), (icon) => icon.outerHTML)).toEqual([
+      '<i class="app-font-iconfont iconfont fa-home fa"></i>',
+      '<i class="app-font-iconfont iconfont fa"></i>',
+    ]);
 
     rerender(<FontGallery fontConfig={{ mode: 'svg', fonts: [{ name: 'icon-a', type: 'svg', icon: 'icon-a' }], result: '<svg></svg>' }} />);
     expect(container.querySelector('style')).toBeNull();

@@ -2,22 +2,36 @@ import { SearchOutlined } from '@ant-design/icons';
 import { Empty, Input } from 'antd';
 import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { FontConfig, FontItem, ResourceMode } from '../reader/records';
+import { sheetFontClasses } from '../reader/sheetFontClasses';
 import { type DrawnCells, drawCells } from './gridCells';
 import { shownPositions } from './highlight';
+import { scopedSheetStyle } from './resourceStyles';
 
 const noFonts: FontItem[] = [];
+const noFontClasses: string[] = [];
+
+/** The list's own rules and a linked sheet's rules select inside it: the gallery's place for what a resource brings. */
+export const galleryListScope = ':where(ul.app-font-list)';
+
+/**
+ * The style text that the gallery puts into the page: a font's style text as its reader wrote it,
+ * a linked sheet's rules kept only for the list of cells.
+ */
+function galleryStyleText(mode: ResourceMode, result: string): string {
+  return mode === 'css' ? scopedSheetStyle(result, galleryListScope) : result;
+}
 
 // The cells are built with the document's own calls rather than as React elements: a resource
 // can hold thousands of icons, all in the document at once, and React's own work for each of
 // them came to more than building them. React owns the list element; drawCells keeps its cells.
-function IconList({ fonts, mode, keyword }: { fonts: readonly FontItem[]; mode: ResourceMode; keyword: string }) {
+function IconList({ fonts, mode, fontClasses, keyword }: { fonts: readonly FontItem[]; mode: ResourceMode; fontClasses: readonly string[]; keyword: string }) {
   const shown = useMemo(() => shownPositions(fonts, keyword), [fonts, keyword]);
   const listRef = useRef<HTMLUListElement>(null);
   const drawn = useRef<DrawnCells | null>(null);
   useLayoutEffect(() => {
     const list = listRef.current;
-    drawn.current = list === null ? null : drawCells(list, drawn.current, fonts, mode, keyword, shown);
-  }, [fonts, mode, keyword, shown]);
+    drawn.current = list === null ? null : drawCells(list, drawn.current, fonts, mode, fontClasses, keyword, shown);
+  }, [fonts, mode, fontClasses, keyword, shown]);
   if (shown.length === 0) {
     return (
       <div className="app-font-empty">
@@ -34,10 +48,12 @@ export function FontGallery({ fontConfig }: { fontConfig: FontConfig | null }) {
   const mode = fontConfig?.mode ?? 'unknown';
   const fonts = fontConfig?.fonts ?? noFonts;
   const result = fontConfig?.result ?? '';
-  const list = useMemo(() => <IconList fonts={fonts} mode={mode} keyword={keyword} />, [fonts, mode, keyword]);
+  const styleText = useMemo(() => galleryStyleText(mode, result), [mode, result]);
+  const fontClasses = useMemo(() => (mode === 'css' ? sheetFontClasses(result) : noFontClasses), [mode, result]);
+  const list = useMemo(() => <IconList fonts={fonts} mode={mode} fontClasses={fontClasses} keyword={keyword} />, [fonts, mode, fontClasses, keyword]);
   return (
     <section className="app-font-ostrel">
-      {(mode === 'css' || mode === 'ttf') && <style type="text/css">{result}</style>}
+      {(mode === 'css' || mode === 'ttf') && <style type="text/css">{styleText}</style>}
       <section className="app-font-ostrel-header">
         <Input
           className="app-font-ostrel-search"

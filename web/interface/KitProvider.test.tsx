@@ -1,15 +1,19 @@
 // @vitest-environment jsdom
 import './testEnvironment';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { createCache } from '@ant-design/cssinjs';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { theme } from 'antd';
 import type { ReactNode } from 'react';
 import { renderToString } from 'react-dom/server';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { iconResourceReader } from '../reader/iconResourceReader';
+import { isPageFontFamily } from '../reader/pageFontFamilies';
 import type { FontConfig } from '../reader/records';
 import { App } from './App';
 import { FontGallery } from './FontGallery';
-import { KitProvider, type KitStyleCache } from './KitProvider';
+import { KitProvider, type KitStyleCache, kitTheme } from './KitProvider';
 import { KitStyleSample } from './kitStyleSheet';
 
 afterEach(() => {
@@ -84,5 +88,16 @@ describe('the prebuilt kit style sheet', () => {
     // The panel's content is there: the drawer's and the gallery's styles.
     expect(shown.filter((key) => /^style%.*(Drawer|Empty)-/.test(key))).toHaveLength(2);
     expect(shown.filter((key) => !styleKeys(sampleCache).includes(key))).toEqual([]);
+  });
+});
+
+describe('the font families of the page', () => {
+  it("are all kept from the faces that a resource brings: the page's own and the kit's", () => {
+    const pageStyles = readFileSync(join(import.meta.dirname, 'styles.css'), 'utf8');
+    const named = [theme.getDesignToken(kitTheme).fontFamily, ...Array.from(pageStyles.matchAll(/font-family:\s*([^;}]+)/g), ([, list]) => list ?? '')]
+      .flatMap((list) => list.split(','))
+      .map((family) => family.trim());
+    expect(named.length).toBeGreaterThan(1);
+    expect(named.filter((family) => !isPageFontFamily(family))).toEqual([]);
   });
 });

@@ -1,4 +1,5 @@
 import type { FontItem, ResourceMode } from '../reader/records';
+import { entryFontClass } from '../reader/sheetFontClasses';
 import { iconCell, markCellName } from './iconCells';
 
 /** The cells drawn in one list element, by the position of their entry in `fonts`. */
@@ -6,6 +7,7 @@ export interface DrawnCells {
   list: HTMLUListElement;
   fonts: readonly FontItem[];
   mode: ResourceMode;
+  fontClasses: readonly string[];
   keyword: string;
   cells: Map<number, HTMLLIElement>;
 }
@@ -14,27 +16,33 @@ export interface DrawnCells {
  * Draws the entries at the `shown` positions of `fonts` into `list`, in order. Within one record a
  * cell that stays shown when the keyword changes is kept where it stands, only its name marked
  * anew, as a keyed list keeps its elements: a narrowing then removes cells rather than building
- * the rest again. A new record, mode or list element is drawn afresh.
+ * the rest again. A new record, mode, list element or set of the sheet's font classes is drawn
+ * afresh.
  */
 export function drawCells(
   list: HTMLUListElement,
   previous: DrawnCells | null,
   fonts: readonly FontItem[],
   mode: ResourceMode,
+  fontClasses: readonly string[],
   keyword: string,
   shown: readonly number[],
 ): DrawnCells {
   const cells = new Map<number, HTMLLIElement>();
   const entry = (position: number): FontItem => fonts[position] as FontItem;
-  if (previous === null || previous.list !== list || previous.fonts !== fonts || previous.mode !== mode) {
+  const cell = (position: number): HTMLLIElement => {
+    const item = entry(position);
+    return iconCell(item, mode, keyword, mode === 'css' ? entryFontClass(item.name, fontClasses) : undefined);
+  };
+  if (previous === null || previous.list !== list || previous.fonts !== fonts || previous.mode !== mode || previous.fontClasses !== fontClasses) {
     const drawn = document.createDocumentFragment();
     for (const position of shown) {
-      const cell = iconCell(entry(position), mode, keyword);
-      cells.set(position, cell);
-      drawn.append(cell);
+      const built = cell(position);
+      cells.set(position, built);
+      drawn.append(built);
     }
     list.replaceChildren(drawn);
-    return { list, fonts, mode, keyword, cells };
+    return { list, fonts, mode, fontClasses, keyword, cells };
   }
   const staying = new Set(shown);
   for (const [position, cell] of previous.cells) if (!staying.has(position)) cell.remove();
@@ -44,14 +52,14 @@ export function drawCells(
   for (const position of shown) {
     const kept = previous.cells.get(position);
     if (kept === undefined) {
-      const cell = iconCell(entry(position), mode, keyword);
-      list.insertBefore(cell, next);
-      cells.set(position, cell);
+      const built = cell(position);
+      list.insertBefore(built, next);
+      cells.set(position, built);
     } else {
       if (keyword !== previous.keyword) markCellName(kept, entry(position), keyword);
       cells.set(position, kept);
       next = kept.nextSibling;
     }
   }
-  return { list, fonts, mode, keyword, cells };
+  return { list, fonts, mode, fontClasses, keyword, cells };
 }

@@ -12,7 +12,7 @@ function glyphCharacter(icon: string): string {
   return valid ? String.fromCodePoint(codePoint) : '\ufffd';
 }
 
-function iconElement(item: FontItem, mode: ResourceMode): Element {
+function iconElement(item: FontItem, mode: ResourceMode, fontClass: string | undefined): Element {
   if (item.type === 'svg') {
     const svg = document.createElementNS(svgNamespace, 'svg');
     svg.setAttribute('class', 'app-font-iconfont');
@@ -24,6 +24,8 @@ function iconElement(item: FontItem, mode: ResourceMode): Element {
   }
   const icon = document.createElement('i');
   icon.className = item.name === '' ? 'app-font-iconfont iconfont' : `app-font-iconfont iconfont ${item.name}`;
+  // A sheet's icon draws through the base class that gives its font, where the cell lacks it.
+  if (fontClass !== undefined && !icon.classList.contains(fontClass)) icon.className += ` ${fontClass}`;
   if (mode === 'ttf') icon.textContent = glyphCharacter(item.icon);
   return icon;
 }
@@ -41,14 +43,15 @@ export function highlightedName(keyword: string, name: string): HTMLSpanElement 
 
 /**
  * One cell of the grid: the icon over its name, the keyword marked in the name. Every text is set
- * as text and every value as an attribute; nothing of a resource is parsed as markup.
+ * as text and every value as an attribute; nothing of a resource is parsed as markup. A sheet's
+ * icon also carries `fontClass`, the sheet's class that gives it its font, when it has one.
  */
-export function iconCell(item: FontItem, mode: ResourceMode, keyword: string): HTMLLIElement {
+export function iconCell(item: FontItem, mode: ResourceMode, keyword: string, fontClass?: string): HTMLLIElement {
   const cell = document.createElement('li');
   cell.className = 'app-font-item';
   const iconBox = document.createElement('section');
   iconBox.className = 'app-font-icon';
-  iconBox.append(iconElement(item, mode));
+  iconBox.append(iconElement(item, mode, fontClass));
   const name = document.createElement('p');
   name.className = 'app-font-name';
   name.title = item.name;

@@ -106,6 +106,11 @@ describe("the sprite's styles", () => {
     ]);
   });
 
+  it('leaves out a rule whose selector is beyond any real sprite before the parser sees it', () => {
+    const [sprite] = takeSymbolSprite(inSprite(`<style>${'.a.b.c.d'.repeat(100)} { fill: red } .s { fill: blue }</style>`));
+    expect(sprite?.querySelector('style')?.textContent).toBe('#iconfont .s { fill: blue; }');
+  });
+
   it('holds the sprite in a contained 0 x 0 box', () => {
     insertSymbolSprite(inSprite(''));
     const holder = document.getElementById('iconfont') as HTMLElement;

@@ -1,4 +1,4 @@
-import { keptStyleAttribute, refersOnlyToFragments, scopedSpriteStyle } from './spriteStyles';
+import { keptStyleAttribute, refersOnlyToFragments, scopedSpriteStyle } from './resourceStyles';
 import { svgNamespace } from './svgNamespaces';
 import { boundUseReferences } from './useReferences';
 

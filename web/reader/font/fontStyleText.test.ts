@@ -29,6 +29,22 @@ describe('createFontStyleText', () => {
   });
 });
 
+describe('a family that the page\'s texts use', () => {
+  it.each([
+    ['v-sans', 'v-sans (icon font)'],
+    ['V-SANS', 'V-SANS (icon font)'],
+    ['  Segoe   UI ', 'Segoe   UI (icon font)'],
+    ['"Arial"', 'Arial (icon font)'],
+    // Left out of the string, a control character would otherwise hide the name from the check.
+    ['v-sa\u0001ns', 'v-sans (icon font)'],
+    ['v-sans-icons', 'v-sans-icons'],
+    ['Material Design Icons', 'Material Design Icons'],
+  ])('makes the face of %j the face %j in both rules', (family, face) => {
+    const lines = createFontStyleText(family, 'data:,').split('\n');
+    expect([lines[2], lines[6]]).toEqual([`          font-family: "${face}";`, `          font-family: "${face}" !important;`]);
+  });
+});
+
 describe('escapeFamilyName', () => {
   it.each([
     ['Icons', 'Icons'],

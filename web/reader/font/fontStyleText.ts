@@ -1,12 +1,18 @@
 // The style text through which the page draws a font's icons: a font-face rule declaring the
-// font under its family name, and the class "iconfont" drawing with that family.
+// font under its family name, and the class "iconfont" drawing with that family. A family that the
+// page's own texts use is declared under a name of its own instead, so that the font cannot change
+// what those texts read; both rules name the same face either way.
+
+import { resourceFaceName } from '../pageFontFamilies';
+
+const controlCharacters = /[\u0000-\u001f\u007f]/g;
 
 /** The family name made safe inside a double-quoted style-sheet string. */
 export function escapeFamilyName(fontFamily: string | undefined): string {
   return (fontFamily ?? 'undefined')
     .replace(/\\/g, '\\\\')
     .replace(/"/g, '\\"')
-    .replace(/[\u0000-\u001f\u007f]/g, '');
+    .replace(controlCharacters, '');
 }
 
 // The line of the text that names the font's data URL; the family name, on the line before it,
@@ -16,7 +22,8 @@ const sourceStart = "          src: url('";
 const sourceEnd = "') format('woff');";
 
 export function createFontStyleText(fontFamily: string | undefined, dataUrl: string): string {
-  const family = escapeFamilyName(fontFamily);
+  // Compared as the engine will read it: without the characters that escaping leaves out.
+  const family = escapeFamilyName(resourceFaceName((fontFamily ?? 'undefined').replace(controlCharacters, '')));
   return [
     '',
     '        @font-face {',

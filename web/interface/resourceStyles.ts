@@ -1,0 +1,293 @@
+import { type CssToken, type CssTokenKind, cssTokens } from '../reader/cssTokens';
+import { namedFamilies } from '../reader/fontFamilyList';
+import { resourceFaceName } from '../reader/pageFontFamilies';
+import { withinSelectorBounds } from '../reader/selectorBounds';
+
+// The CSS that a resource brings, a sprite's style text or a linked style sheet, judged on what an
+// engine makes of it. Its text is first cut down on our own tokens to rules the engine's parser
+// reads in bounded time; then it is parsed by the page's own CSS parser where nothing applies or
+// loads (a constructed sheet that no document adopts, an element of a document without a window),
+// and what is kept is written back from that parse. So an escape, a comment or an odd spacing
+// cannot hide a link from the check. Every kept rule is scoped to the resource's own place.
+
+// Functions whose arguments name something to load (image-set takes plain strings as links), or,
+// for attr(), take a link from an attribute where no check sees it.
+const loadingFunctions: ReadonlySet<string> = new Set([
+  'src',
+  'image',
+  'image-set',
+  '-webkit-image-set',
+  'cross-fade',
+  '-webkit-cross-fade',
+  'element',
+  '-moz-element',
+  'paint',
+  'attr',
+]);
+
+/** Which links a declaration may keep: all others, and every loading function, drop it. */
+type LinkRule = (link: string) => boolean;
+
+const fragmentsOnly: LinkRule = (link) => link.startsWith('#');
+// A data URL loads nothing from anywhere: what it holds is in the sheet already.
+const fragmentsAndData: LinkRule = (link) => link.startsWith('#') || /^data:/i.test(link);
+
+/** True when CSS text names no link but those `keeps` allows, and no loading function. */
+function refersOnlyTo(text: string, keeps: LinkRule): boolean {
+  const tokens = cssTokens(text);
+  for (let index = 0; index < tokens.length; index++) {
+    const token = tokens[index] as CssToken;
+    if (token.kind === 'bad-url' || token.kind === 'bad-string') return false;
+    if (token.kind === 'url' && !keeps(token.value)) return false;
+    if (token.kind !== 'function') continue;
+    const name = token.value.toLowerCase();
+    if (loadingFunctions.has(name)) return false;
+    if (name !== 'url') continue;
+    // The function's argument: the next token that is not white space.
+    while (tokens[index + 1]?.kind === 'whitespace') index++;
+    const argument = tokens[index + 1];
+    if (argument?.kind !== 'string' || !keeps(argument.value)) return false;
+  }
+  return true;
+}
+
+/** True when CSS text refers to nothing but fragments of the page's own document (`url(#id)`). */
+export function refersOnlyToFragments(text: string): boolean {
+  return refersOnlyTo(text, fragmentsOnly);
+}
+
+const closing: Partial<Record<CssTokenKind, CssTokenKind>> = { '(': ')', function: ')', '[': ']', '{': '}' };
+
+/**
+ * The text cut at each `separator` token that stands outside every bracket, block and function,
+ * each piece as written; a closing bracket without its opening one is kept in its piece.
+ */
+function splitAtTopLevel(text: string, separator: ',' | ';'): string[] {
+  const pieces: string[] = [];
+  const open: CssTokenKind[] = [];
+  let pieceStart = 0;
+  for (const token of cssTokens(text)) {
+    const expected = closing[token.kind];
+    if (expected !== undefined) open.push(expected);
+    else if (token.kind === open[open.length - 1]) open.pop();
+    else if (token.kind === separator && open.length === 0) {
+      pieces.push(text.slice(pieceStart, token.start));
+      pieceStart = token.end;
+    }
+  }
+  pieces.push(text.slice(pieceStart));
+  return pieces;
+}
+
+/** The declarations of a serialised block, one a piece, as they stand. */
+function declarationsOf(blockText: string): string[] {
+  return splitAtTopLevel(blockText, ';')
+    .map((declaration) => declaration.trim())
+    .filter((declaration) => declaration !== '');
+}
+
+const joined = (declarations: readonly string[]): string => declarations.map((declaration) => `${declaration};`).join(' ');
+
+// A document without a window: its elements parse their style attributes and never apply them.
+let inertDocument: Document | undefined;
+
+/** A style attribute's text cut down to its declarations that refer only to fragments. */
+export function keptStyleAttribute(value: string): string {
+  inertDocument ??= document.implementation.createHTMLDocument('');
+  const element = inertDocument.createElement('div');
+  element.setAttribute('style', value);
+  return joined(declarationsOf(element.style.cssText).filter(refersOnlyToFragments));
+}
+
+/** How the CSS of one kind of resource is kept. */
+interface StylePolicy {
+  /** The selector of the resource's place; every kept rule matches only inside it. */
+  readonly scope: string;
+  readonly keepsLink: LinkRule;
+  /** Whether a selector that begins with the document's root stands for the place itself. */
+  readonly rootIsScope: boolean;
+  /** Whether font faces are kept, with their links. */
+  readonly fontFaces: boolean;
+  /** The faces whose names change, by their names in lower case, with the names they are kept under. */
+  readonly renamedFaces: ReadonlyMap<string, string>;
+}
+
+/** One selector scoped: whether it selects the place itself, and its text. */
+interface ScopedSelector {
+  readonly itself: boolean;
+  readonly text: string;
+}
+
+const rootNames: ReadonlySet<string> = new Set(['html', 'body']);
+const rootPseudoClasses: ReadonlySet<string> = new Set(['root', 'host']);
+const legacyPseudoElements: ReadonlySet<string> = new Set(['before', 'after', 'first-line', 'first-letter']);
+
+/** The index of the token after the document's root compound at `index`, or -1 when none stands there. */
+function afterRootCompound(tokens: readonly CssToken[], index: number): number {
+  const first = tokens[index];
+  const second = tokens[index + 1];
+  if (first?.kind === 'ident' && rootNames.has(first.value.toLowerCase())) return index + 1;
+  if (first?.kind === ':' && second?.kind === 'ident' && second.start === first.end && rootPseudoClasses.has(second.value.toLowerCase())) return index + 2;
+  return -1;
+}
+
+/** Where the root's compounds at the start of a selector end (`html body` is two), or 0 where none stands. */
+function rootPrefixEnd(tokens: readonly CssToken[]): number {
+  let end = 0;
+  let index = afterRootCompound(tokens, 0);
+  while (index > 0) {
+    end = (tokens[index - 1] as CssToken).end;
+    let next = index;
+    while (tokens[next]?.kind === 'whitespace' || (tokens[next]?.kind === 'delim' && tokens[next]?.value === '>')) next++;
+    index = afterRootCompound(tokens, next);
+  }
+  return end;
+}
+
+/** Whether a selector's subject, past the root's compound, is still the root: no combinator and no pseudo-element follows. */
+function selectsRootItself(rest: readonly CssToken[]): boolean {
+  let depth = 0;
+  for (let index = 0; index < rest.length; index++) {
+    const token = rest[index] as CssToken;
+    if (token.kind === 'function' || token.kind === '(' || token.kind === '[') depth += 1;
+    else if ((token.kind === ')' || token.kind === ']') && depth > 0) depth -= 1;
+    if (depth > 0) continue;
+    if (token.kind === 'whitespace' || (token.kind === 'delim' && '>+~'.includes(token.value))) return false;
+    if (token.kind === ':') {
+      const next = rest[index + 1];
+      if (next?.kind === ':') return false;
+      if (next?.kind === 'ident' && legacyPseudoElements.has(next.value.toLowerCase())) return false;
+    }
+  }
+  return true;
+}
+
+function scopedSelector(selector: string, policy: StylePolicy): ScopedSelector {
+  if (policy.rootIsScope) {
+    const tokens = cssTokens(selector);
+    const end = rootPrefixEnd(tokens);
+    if (end > 0) return { itself: selectsRootItself(tokens.filter((token) => token.start >= end)), text: `${policy.scope}${selector.slice(end)}` };
+  }
+  return { itself: false, text: `${policy.scope} ${selector}` };
+}
+
+/** A declaration with the faces it names under their kept names, where it names a font. */
+function withFaceNames(declaration: string, renamedFaces: ReadonlyMap<string, string>): string {
+  if (renamedFaces.size === 0) return declaration;
+  const colon = declaration.indexOf(':');
+  const valueStart = colon + 1;
+  const value = declaration.slice(valueStart);
+  const pieces: string[] = [declaration.slice(0, valueStart)];
+  let copiedUntil = 0;
+  for (const { family, start, end } of namedFamilies(declaration.slice(0, colon), value)) {
+    const renamed = renamedFaces.get(family.toLowerCase());
+    if (renamed === undefined) continue;
+    pieces.push(value.slice(copiedUntil, start), JSON.stringify(renamed));
+    copiedUntil = end;
+  }
+  pieces.push(value.slice(copiedUntil));
+  return pieces.join('');
+}
+
+const isCustomProperty = (declaration: string): boolean => declaration.startsWith('--');
+
+// Only style rules, the conditions around them and, for a sheet, its font faces are kept. The rest
+// either loads (@import) or names something for the whole page (@keyframes, @property, @layer,
+// @counter-style, @namespace), which the page's own rules would then find.
+function keptRules(rules: CSSRuleList, policy: StylePolicy, nested: boolean): string[] {
+  const kept: string[] = [];
+  for (const rule of Array.from(rules)) {
+    if (rule.type === CSSRule.STYLE_RULE) {
+      const styleRule = rule as CSSStyleRule;
+      const declarations = declarationsOf(styleRule.style.cssText)
+        .filter((declaration) => refersOnlyTo(declaration, policy.keepsLink))
+        .map((declaration) => withFaceNames(declaration, policy.renamedFaces));
+      const inner = styleRule.cssRules === undefined ? [] : keptRules(styleRule.cssRules, policy, true);
+      const body = (own: readonly string[], rulesInside: readonly string[]): string => [joined(own), ...rulesInside].filter((part) => part !== '').join(' ');
+      // A nested rule's selector is relative to the rule around it, which is scoped already.
+      if (nested) {
+        if (body(declarations, inner) !== '') kept.push(`${styleRule.selectorText} { ${body(declarations, inner)} }`);
+        continue;
+      }
+      const selectors = splitAtTopLevel(styleRule.selectorText, ',')
+        .map((selector) => selector.trim())
+        .filter((selector) => selector !== '')
+        .map((selector) => scopedSelector(selector, policy));
+      const inside = selectors.filter((selector) => !selector.itself).map((selector) => selector.text);
+      const itself = selectors.filter((selector) => selector.itself).map((selector) => selector.text);
+      if (inside.length > 0 && body(declarations, inner) !== '') kept.push(`${inside.join(', ')} { ${body(declarations, inner)} }`);
+      // The place itself takes only the sheet's custom properties, which its icons read; a box,
+      // a position or a display of its own could move the place out over the page.
+      const custom = declarations.filter(isCustomProperty);
+      if (itself.length > 0 && custom.length > 0) kept.push(`${itself.join(', ')} { ${joined(custom)} }`);
+      continue;
+    }
+    if (rule.type === CSSRule.FONT_FACE_RULE && policy.fontFaces) {
+      const declarations = declarationsOf((rule as CSSFontFaceRule).style.cssText).map((declaration) => withFaceNames(declaration, policy.renamedFaces));
+      kept.push(`@font-face { ${joined(declarations)} }`);
+      continue;
+    }
+    let condition: string;
+    if (rule.type === CSSRule.MEDIA_RULE) condition = `@media ${(rule as CSSMediaRule).media.mediaText}`;
+    else if (rule.type === CSSRule.SUPPORTS_RULE) condition = `@supports ${(rule as CSSSupportsRule).conditionText}`;
+    else continue;
+    // A condition's text holds no block of its own; one that does is not worth the risk.
+    if (/[{};]/.test(condition)) continue;
+    const inner = keptRules((rule as CSSGroupingRule).cssRules, policy, nested);
+    if (inner.length > 0) kept.push(`${condition} { ${inner.join(' ')} }`);
+  }
+  return kept;
+}
+
+/** The style text parsed where nothing applies or loads, after its over-long selectors are left out; null when it does not parse. */
+function inertSheet(styleText: string): CSSStyleSheet | null {
+  const sheet = new CSSStyleSheet();
+  try {
+    sheet.replaceSync(withinSelectorBounds(styleText));
+  } catch {
+    return null;
+  }
+  return sheet;
+}
+
+/**
+ * The style rules of a sprite's style text that refer only to fragments, each selector scoped to
+ * descendants of `scope`, so that no rule of the sprite matches anything of the page around it.
+ */
+export function scopedSpriteStyle(styleText: string, scope: string): string {
+  const sheet = inertSheet(styleText);
+  if (sheet === null) return '';
+  return keptRules(sheet.cssRules, { scope, keepsLink: fragmentsOnly, rootIsScope: false, fontFaces: false, renamedFaces: new Map() }, false).join('\n');
+}
+
+/** The sheet's faces whose names the page's texts use, by those names in lower case, with the names they are kept under. */
+function renamedSheetFaces(rules: CSSRuleList): Map<string, string> {
+  const renamed = new Map<string, string>();
+  const visit = (list: CSSRuleList): void => {
+    for (const rule of Array.from(list)) {
+      if (rule.type === CSSRule.FONT_FACE_RULE) {
+        for (const { family } of namedFamilies('font-family', (rule as CSSFontFaceRule).style.getPropertyValue('font-family'))) {
+          const keptName = resourceFaceName(family);
+          if (keptName !== family) renamed.set(family.toLowerCase(), keptName);
+        }
+      } else if (rule.type === CSSRule.MEDIA_RULE || rule.type === CSSRule.SUPPORTS_RULE) {
+        visit((rule as CSSGroupingRule).cssRules);
+      }
+    }
+  };
+  visit(rules);
+  return renamed;
+}
+
+/**
+ * A linked style sheet as the gallery puts it into the page: each style rule scoped to `scope`, the
+ * gallery's list of cells, where the document's root stands for the list itself; its font faces
+ * with their links, under names of their own where the page's texts use theirs; no declaration
+ * that would load something, and nothing that names something for the whole page.
+ */
+export function scopedSheetStyle(sheetText: string, scope: string): string {
+  const sheet = inertSheet(sheetText);
+  if (sheet === null) return '';
+  const policy: StylePolicy = { scope, keepsLink: fragmentsAndData, rootIsScope: true, fontFaces: true, renamedFaces: renamedSheetFaces(sheet.cssRules) };
+  return keptRules(sheet.cssRules, policy, false).join('\n');
+}
