@@ -8,7 +8,7 @@ import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { By, Key } from '../../tests/e2e/node_modules/selenium-webdriver/index.js';
 import { pageStands, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from '../../tests/e2e/harness.mjs';
-import { dotsSheet, multiplyingSymbolScript, sharedZerosWoff } from '../../tests/e2e/hostileResources.mjs';
+import { dotsSheet, longSelectorSheet, longSelectorSymbolScript, multiplyingSymbolScript, sharedZerosWoff } from '../../tests/e2e/hostileResources.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
 const npm = join(import.meta.dirname, '..', '..', 'web', 'node_modules');
@@ -26,15 +26,31 @@ function bootstrapSymbolScript(size) {
   return `window._iconfont_svg_string='<svg>${symbols.join('')}</svg>';`;
 }
 
+// Real icon sheets one after the other, cut at the end of a rule to about `size` characters.
+function realSheets(size) {
+  const sheets = ['@mdi/font/css/materialdesignicons.css', 'remixicon/fonts/remixicon.css', 'bootstrap-icons/font/bootstrap-icons.css'];
+  let text = '';
+  while (text.length < size) for (const sheet of sheets) text += readFileSync(join(npm, sheet), 'utf8');
+  return text.slice(0, text.lastIndexOf('}', size) + 1);
+}
+
 // One row per hostile input, each side a path served from loopback with its body and type.
 const rows = [
   {
     hostile: ['sheet: 300,000 dots before one entry', '/hostile/dots.css', dotsSheet(), 'text/css'],
     real: ['@mdi/font materialdesignicons.css', '/real/materialdesignicons.css', readFileSync(join(npm, '@mdi/font/css/materialdesignicons.css')), 'text/css'],
   },
+  ...[240_000, 1_000_000].map((size) => ({
+    hostile: [`sheet: one selector of ${size / 1000} KB before one entry`, `/hostile/selector-${size}.css`, longSelectorSheet(size), 'text/css'],
+    real: [`real icon sheets cut to ${size / 1000} KB`, `/real/sheets-${size}.css`, realSheets(size), 'text/css'],
+  })),
   {
     hostile: ['WOFF: six tables on one stream of zeros', '/hostile/zeros.woff', sharedZerosWoff(), 'font/woff'],
     real: ['@mdi/font materialdesignicons-webfont.woff', '/real/materialdesignicons-webfont.woff', readFileSync(join(npm, '@mdi/font/fonts/materialdesignicons-webfont.woff')), 'font/woff'],
+  },
+  {
+    hostile: ["script: its sprite's style one selector of 240 KB", '/hostile/selector.js', longSelectorSymbolScript(240_000), 'text/javascript'],
+    real: ['bootstrap-icons symbols as a script', '/real/bootstrap-icons-240k.js', bootstrapSymbolScript(longSelectorSymbolScript(240_000).length), 'text/javascript'],
   },
   {
     hostile: ['script: seven symbols, each using the next ten times', '/hostile/multiplying.js', multiplyingSymbolScript(), 'text/javascript'],

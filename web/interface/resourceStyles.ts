@@ -1,4 +1,4 @@
-import { type CssToken, type CssTokenKind, cssTokens } from '../reader/cssTokens';
+import { type CssToken, cssTokens } from '../reader/cssTokens';
 import { namedFamilies } from '../reader/fontFamilyList';
 import { resourceFaceName } from '../reader/pageFontFamilies';
 import { withinSelectorBounds } from '../reader/selectorBounds';
@@ -34,6 +34,9 @@ const fragmentsAndData: LinkRule = (link) => link.startsWith('#') || /^data:/i.t
 
 /** True when CSS text names no link but those `keeps` allows, and no loading function. */
 function refersOnlyTo(text: string, keeps: LinkRule): boolean {
+  // A link and a function each need a bracket, and a bad string a line break: a text without
+  // either, as most declarations are, needs no tokens.
+  if (!text.includes('(') && !/[\n\r\f]/.test(text)) return true;
   const tokens = cssTokens(text);
   for (let index = 0; index < tokens.length; index++) {
     const token = tokens[index] as CssToken;
@@ -56,23 +59,34 @@ export function refersOnlyToFragments(text: string): boolean {
   return refersOnlyTo(text, fragmentsOnly);
 }
 
-const closing: Partial<Record<CssTokenKind, CssTokenKind>> = { '(': ')', function: ')', '[': ']', '{': '}' };
+const backslash = 0x5c;
+const quotationMark = 0x22;
+const apostrophe = 0x27;
+const openers: ReadonlySet<number> = new Set(Array.from('([{', (character) => character.charCodeAt(0)));
+const closers: ReadonlySet<number> = new Set(Array.from(')]}', (character) => character.charCodeAt(0)));
 
 /**
- * The text cut at each `separator` token that stands outside every bracket, block and function,
- * each piece as written; a closing bracket without its opening one is kept in its piece.
+ * Text that the engine wrote out, cut at each `separator` that stands outside every string,
+ * bracket, block and function, each piece as written. Such text holds no comment and quotes every
+ * string and link, so a scan of its characters finds what its tokens would; a sheet has thousands
+ * of rules, and this runs on each of their selectors and blocks.
  */
 function splitAtTopLevel(text: string, separator: ',' | ';'): string[] {
+  const cut = separator.charCodeAt(0);
   const pieces: string[] = [];
-  const open: CssTokenKind[] = [];
+  let depth = 0;
+  let quote = 0;
   let pieceStart = 0;
-  for (const token of cssTokens(text)) {
-    const expected = closing[token.kind];
-    if (expected !== undefined) open.push(expected);
-    else if (token.kind === open[open.length - 1]) open.pop();
-    else if (token.kind === separator && open.length === 0) {
-      pieces.push(text.slice(pieceStart, token.start));
-      pieceStart = token.end;
+  for (let index = 0; index < text.length; index++) {
+    const c = text.charCodeAt(index);
+    if (c === backslash) index++;
+    else if (quote !== 0) quote = c === quote ? 0 : quote;
+    else if (c === quotationMark || c === apostrophe) quote = c;
+    else if (openers.has(c)) depth++;
+    else if (closers.has(c)) depth = Math.max(0, depth - 1);
+    else if (c === cut && depth === 0) {
+      pieces.push(text.slice(pieceStart, index));
+      pieceStart = index + 1;
     }
   }
   pieces.push(text.slice(pieceStart));
@@ -162,8 +176,12 @@ function selectsRootItself(rest: readonly CssToken[]): boolean {
   return true;
 }
 
+// The engine writes a selector's names out as names, so only a selector that begins with one of
+// these can begin with the root's compound.
+const mayBeginWithRoot = /^(?:html|body|:root|:host)/i;
+
 function scopedSelector(selector: string, policy: StylePolicy): ScopedSelector {
-  if (policy.rootIsScope) {
+  if (policy.rootIsScope && mayBeginWithRoot.test(selector)) {
     const tokens = cssTokens(selector);
     const end = rootPrefixEnd(tokens);
     if (end > 0) return { itself: selectsRootItself(tokens.filter((token) => token.start >= end)), text: `${policy.scope}${selector.slice(end)}` };
@@ -209,7 +227,8 @@ function keptRules(rules: CSSRuleList, policy: StylePolicy, nested: boolean): st
         if (body(declarations, inner) !== '') kept.push(`${styleRule.selectorText} { ${body(declarations, inner)} }`);
         continue;
       }
-      const selectors = splitAtTopLevel(styleRule.selectorText, ',')
+      const selectorText = styleRule.selectorText;
+      const selectors = (selectorText.includes(',') ? splitAtTopLevel(selectorText, ',') : [selectorText])
         .map((selector) => selector.trim())
         .filter((selector) => selector !== '')
         .map((selector) => scopedSelector(selector, policy));
