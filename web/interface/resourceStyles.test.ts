@@ -14,7 +14,7 @@ describe("a linked sheet's rules in the page", () => {
     // The list itself takes only custom properties: a box of its own could move it out over the page.
     ['a box on the root', ':root, html, body { --x: 1; position: fixed; inset: 0; z-index: 9; }', [`${scope}, ${scope}, ${scope} { --x: 1; }`]],
     ['a cover drawn by the body', 'body::after { content: "Session expired"; position: fixed; inset: 0; z-index: 2147483647; }', [`${scope}::after { content: "Session expired"; position: fixed; inset: 0px; z-index: 2147483647; }`]],
-    ['rules below the root', 'html body .x, body > .y, :host .z { color: red; }', [`${scope} .x, ${scope} > .y, ${scope} .z { color: red; }`]],
+    ['rules below the root', 'html body .x, body > .y, :host .z, body .a ~ .b { color: red; }', [`${scope} .x, ${scope} > .y, ${scope} .z, ${scope} .a ~ .b { color: red; }`]],
     ['a condition', '@media (min-width: 1px) { body .m, .n { color: red; } }', [`@media (min-width: 1px) { ${scope} .m, ${scope} .n { color: red; } }`]],
     ['names for the whole page', '@keyframes antFadeIn { from { opacity: 0; } } @property --p { syntax: "*"; inherits: true; } @layer kit { .a { color: red; } } @namespace svg url(http://www.w3.org/2000/svg);', []],
   ])('keep %s inside the list', (_, sheet, rules) => {
@@ -27,6 +27,10 @@ describe("a linked sheet's rules in the page", () => {
     ['an import', '@import url(http://127.0.0.1/more.css); .a { color: red; }', [`${scope} .a { color: red; }`]],
   ])('leave out what would load: %s', (_, sheet, rules) => {
     expect(kept(sheet)).toEqual(rules);
+  });
+
+  it('leaves out a selector of what stands beside the list, which no scope holds', () => {
+    expect(kept('body ~ .x, :root + .y, body::after { color: red; }')).toEqual([`${scope}::after { color: red; }`]);
   });
 
   it('keeps data URLs and fragments', () => {

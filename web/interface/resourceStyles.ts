@@ -158,33 +158,50 @@ function rootPrefixEnd(tokens: readonly CssToken[]): number {
   return end;
 }
 
-/** Whether a selector's subject, past the root's compound, is still the root: no combinator and no pseudo-element follows. */
-function selectsRootItself(rest: readonly CssToken[]): boolean {
+/** What a selector that begins with the root's compound selects once the compound stands for the place. */
+type RootSubject = 'itself' | 'inside' | 'beside';
+
+/**
+ * Past the root's compound: the place itself when no combinator and no pseudo-element follows; what
+ * lies inside it after a descendant or child combinator, or a pseudo-element; what lies beside it
+ * after a sibling combinator, which no scope can hold.
+ */
+function rootSubject(rest: readonly CssToken[]): RootSubject {
   let depth = 0;
   for (let index = 0; index < rest.length; index++) {
     const token = rest[index] as CssToken;
     if (token.kind === 'function' || token.kind === '(' || token.kind === '[') depth += 1;
     else if ((token.kind === ')' || token.kind === ']') && depth > 0) depth -= 1;
     if (depth > 0) continue;
-    if (token.kind === 'whitespace' || (token.kind === 'delim' && '>+~'.includes(token.value))) return false;
+    if (token.kind === 'whitespace' || token.kind === 'delim') {
+      let next = index;
+      while (rest[next]?.kind === 'whitespace') next++;
+      const combinator = rest[next];
+      if (combinator?.kind === 'delim' && (combinator.value === '+' || combinator.value === '~')) return 'beside';
+      if (token.kind === 'whitespace' || token.value === '>') return 'inside';
+    }
     if (token.kind === ':') {
       const next = rest[index + 1];
-      if (next?.kind === ':') return false;
-      if (next?.kind === 'ident' && legacyPseudoElements.has(next.value.toLowerCase())) return false;
+      if (next?.kind === ':') return 'inside';
+      if (next?.kind === 'ident' && legacyPseudoElements.has(next.value.toLowerCase())) return 'inside';
     }
   }
-  return true;
+  return 'itself';
 }
 
 // The engine writes a selector's names out as names, so only a selector that begins with one of
 // these can begin with the root's compound.
 const mayBeginWithRoot = /^(?:html|body|:root|:host)/i;
 
-function scopedSelector(selector: string, policy: StylePolicy): ScopedSelector {
+/** The selector scoped to the policy's place, or null where it cannot be. */
+function scopedSelector(selector: string, policy: StylePolicy): ScopedSelector | null {
   if (policy.rootIsScope && mayBeginWithRoot.test(selector)) {
     const tokens = cssTokens(selector);
     const end = rootPrefixEnd(tokens);
-    if (end > 0) return { itself: selectsRootItself(tokens.filter((token) => token.start >= end)), text: `${policy.scope}${selector.slice(end)}` };
+    if (end > 0) {
+      const subject = rootSubject(tokens.filter((token) => token.start >= end));
+      return subject === 'beside' ? null : { itself: subject === 'itself', text: `${policy.scope}${selector.slice(end)}` };
+    }
   }
   return { itself: false, text: `${policy.scope} ${selector}` };
 }
@@ -231,7 +248,8 @@ function keptRules(rules: CSSRuleList, policy: StylePolicy, nested: boolean): st
       const selectors = (selectorText.includes(',') ? splitAtTopLevel(selectorText, ',') : [selectorText])
         .map((selector) => selector.trim())
         .filter((selector) => selector !== '')
-        .map((selector) => scopedSelector(selector, policy));
+        .map((selector) => scopedSelector(selector, policy))
+        .filter((selector): selector is ScopedSelector => selector !== null);
       const inside = selectors.filter((selector) => !selector.itself).map((selector) => selector.text);
       const itself = selectors.filter((selector) => selector.itself).map((selector) => selector.text);
       if (inside.length > 0 && body(declarations, inner) !== '') kept.push(`${inside.join(', ')} { ${body(declarations, inner)} }`);
