@@ -238,10 +238,10 @@ function keptRules(rules: CSSRuleList, policy: StylePolicy, nested: boolean): st
         .filter((declaration) => refersOnlyTo(declaration, policy.keepsLink))
         .map((declaration) => withFaceNames(declaration, policy.renamedFaces));
       const inner = styleRule.cssRules === undefined ? [] : keptRules(styleRule.cssRules, policy, true);
-      const body = (own: readonly string[], rulesInside: readonly string[]): string => [joined(own), ...rulesInside].filter((part) => part !== '').join(' ');
+      const body = [joined(declarations), ...inner].filter((part) => part !== '').join(' ');
       // A nested rule's selector is relative to the rule around it, which is scoped already.
       if (nested) {
-        if (body(declarations, inner) !== '') kept.push(`${styleRule.selectorText} { ${body(declarations, inner)} }`);
+        if (body !== '') kept.push(`${styleRule.selectorText} { ${body} }`);
         continue;
       }
       const selectorText = styleRule.selectorText;
@@ -252,7 +252,7 @@ function keptRules(rules: CSSRuleList, policy: StylePolicy, nested: boolean): st
         .filter((selector): selector is ScopedSelector => selector !== null);
       const inside = selectors.filter((selector) => !selector.itself).map((selector) => selector.text);
       const itself = selectors.filter((selector) => selector.itself).map((selector) => selector.text);
-      if (inside.length > 0 && body(declarations, inner) !== '') kept.push(`${inside.join(', ')} { ${body(declarations, inner)} }`);
+      if (inside.length > 0 && body !== '') kept.push(`${inside.join(', ')} { ${body} }`);
       // The place itself takes only the sheet's custom properties, which its icons read; a box,
       // a position or a display of its own could move the place out over the page.
       const custom = declarations.filter(isCustomProperty);
