@@ -16,7 +16,7 @@ const reader = await importAsPageCode(build, {
   stdin: {
     contents: [
       "export { parseStyleSheetText } from './reader/styleSheetText.ts';",
-      "export { resolveStyleSheetLinks } from './reader/styleSheetLinks.ts';",
+      "export { writeSheetStyle } from './reader/css/sheetStyle.ts';",
       "export { parseScriptText } from './reader/scriptText.ts';",
       "export { parseFontFile } from './reader/font/index.ts';",
     ].join('\n'),
@@ -32,7 +32,10 @@ const timedMs = Number(process.env.BENCH_MS ?? 1500);
 // What the page does with each kind of resource once it has its body; each returns a number
 // drawn from the result, so that the work cannot be skipped.
 const reads = {
-  sheet: (text) => reader.parseStyleSheetText(text).length + reader.resolveStyleSheetLinks(text, sheetLink).length,
+  sheet(text) {
+    const entries = reader.parseStyleSheetText(text);
+    return entries.length + reader.writeSheetStyle(text, sheetLink, entries.map((entry) => entry.name)).length;
+  },
   script: (text) => reader.parseScriptText(text).length,
   font(bytes) {
     try {

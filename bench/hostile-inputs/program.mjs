@@ -8,7 +8,7 @@ import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { By, Key } from '../../tests/e2e/node_modules/selenium-webdriver/index.js';
 import { pageStands, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from '../../tests/e2e/harness.mjs';
-import { dotsSheet, longSelectorSheet, longSelectorSymbolScript, multiplyingSymbolScript, sharedZerosWoff } from '../../tests/e2e/hostileResources.mjs';
+import { commentedSheet, dotsSheet, longSelectorSheet, longSelectorSymbolScript, manyRulesSheet, multiplyingSymbolScript, nestedAmpersandSheet, sharedZerosWoff } from '../../tests/e2e/hostileResources.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
 const npm = join(import.meta.dirname, '..', '..', 'web', 'node_modules');
@@ -34,8 +34,24 @@ function realSheets(size) {
   return text.slice(0, text.lastIndexOf('}', size) + 1);
 }
 
+const mdi = join(npm, '@mdi/font');
+const manyRules = manyRulesSheet(100_000);
+
 // One row per hostile input, each side a path served from loopback with its body and type.
 const rows = [
+  {
+    hostile: ['sheet: rules nested 18 levels deep by &', '/hostile/nested-18.css', nestedAmpersandSheet(18), 'text/css'],
+    real: ['sheet: rules nested 2 levels deep by &', '/hostile/nested-2.css', nestedAmpersandSheet(2), 'text/css'],
+  },
+  {
+    hostile: ['sheet: 100,000 rules no icon needs, then one icon', '/hostile/many-rules.css', manyRules, 'text/css'],
+    real: ['sheet: the same bytes as one comment, then one icon', '/hostile/one-comment.css', commentedSheet(manyRules), 'text/css'],
+  },
+  {
+    // The sheet's fonts are served beside it, as the package lays them out.
+    hostile: ['@mdi/font materialdesignicons.css by link, with its fonts', '/mdi/css/materialdesignicons.css', readFileSync(join(mdi, 'css/materialdesignicons.css')), 'text/css'],
+    real: ['@mdi/font materialdesignicons-webfont.woff by link', '/mdi/fonts/materialdesignicons-webfont.woff', readFileSync(join(mdi, 'fonts/materialdesignicons-webfont.woff')), 'font/woff'],
+  },
   {
     hostile: ['sheet: 300,000 dots before one entry', '/hostile/dots.css', dotsSheet(), 'text/css'],
     real: ['@mdi/font materialdesignicons.css', '/real/materialdesignicons.css', readFileSync(join(npm, '@mdi/font/css/materialdesignicons.css')), 'text/css'],
@@ -59,8 +75,9 @@ const rows = [
 ];
 
 const routes = new Map(rows.flatMap(({ hostile, real }) => [hostile, real]).map(([, path, body, type]) => [path, { body, type }]));
+for (const file of readdirSync(join(mdi, 'fonts'))) if (!routes.has(`/mdi/fonts/${file}`)) routes.set(`/mdi/fonts/${file}`, { body: readFileSync(join(mdi, 'fonts', file)), type: 'font/woff2' });
 const server = createServer((request, response) => {
-  const route = routes.get(new URL(request.url, 'http://127.0.0.1').pathname);
+  const route = routes.get(decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname));
   if (route === undefined) response.writeHead(404).end();
   else response.writeHead(200, { 'content-type': route.type }).end(route.body);
 });

@@ -71,3 +71,22 @@ export function longSelectorSheet(length) {
 export function longSelectorSymbolScript(length) {
   return `window._iconfont_svg_string='<svg><style>${longSelector(length)} { fill: red; }</style><symbol id="last" viewBox="0 0 16 16"><rect width="16" height="16"/></symbol></svg>';`;
 }
+
+const lastEntry = '.last:before {\n  content: "\\e001";\n}\n';
+
+/** A sheet of rules nested `levels` deep, each selector `& &`: the engine's matching of it grows with the depth's power, then one entry. */
+export function nestedAmpersandSheet(levels) {
+  return `.zz { color: red; ${'& & { color: red; '.repeat(levels - 1)}${'} '.repeat(levels)}\n${lastEntry}`;
+}
+
+/** A sheet of `count` ordinary rules that no icon needs, then one entry. */
+export function manyRulesSheet(count) {
+  const rules = Array.from({ length: count }, (_, index) => `.r${index} .box > a:hover { color: #333; margin: 0 ${index}px; }\n`);
+  return `${rules.join('')}${lastEntry}`;
+}
+
+/** The bytes of `sheet` as one comment before its one entry. */
+export function commentedSheet(sheet) {
+  const length = sheet.length - lastEntry.length;
+  return `/*${'x'.repeat(Math.max(0, length - 4))}*/${lastEntry}`;
+}

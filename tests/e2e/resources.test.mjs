@@ -106,7 +106,8 @@ describe('a style sheet opened by link', () => {
         const [fontFace, ...rules] = shown.styles[0].split('\n');
         assert.ok(fontFace.startsWith('@font-face {') && fontFace.includes(`url("${fontLinks[kind].inPage().replace(/^["']|["']$/g, '')}")`), fontFace);
         assert.deepEqual(rules.filter((rule) => !rule.startsWith(':where(ul.app-font-list) .')), []);
-        await driver.wait(async () => page(`return [...document.fonts].some((face) => face.family === 'sheet-${kind}' && face.status === 'loaded')`), 10000);
+        // Under a name of its own, as every face a sheet brings.
+        await driver.wait(async () => page(`return [...document.fonts].some((face) => face.family.replace(/"/g, '') === 'sheet-${kind} (icon font)' && face.status === 'loaded')`), 10000);
         assert.deepEqual(requests.slice(before), [`/pkg/css/${kind}.css`, `/pkg/fonts/${kind}.woff`]);
       } finally {
         await close();

@@ -26,6 +26,8 @@ const packages = {
   'weather-icons': { folder: join(e2eModules, 'weather-icons'), sheet: 'css/weather-icons.css' },
   'bootstrap-icons': { folder: join(webModules, 'bootstrap-icons'), sheet: 'font/bootstrap-icons.css' },
   remixicon: { folder: join(webModules, 'remixicon'), sheet: 'fonts/remixicon.css' },
+  'fontawesome-5': { folder: join(e2eModules, 'fontawesome-free-5'), sheet: 'css/all.css' },
+  'fontawesome-6': { folder: join(e2eModules, 'fontawesome-free-6'), sheet: 'css/all.css' },
 };
 
 const types = { '.css': 'text/css', '.woff': 'font/woff', '.woff2': 'font/woff2', '.ttf': 'font/ttf', '.eot': 'application/vnd.ms-fontobject', '.svg': 'image/svg+xml' };
@@ -66,6 +68,24 @@ body { cursor: url("/leak/cursor.cur"), auto; }
 .icon-second:before { content: "\\e002"; }
 `;
 
+// Every way out of the scope that nesting gives, each drawn by a `&` that no longer stands for the
+// scoped rule: a cover over the window, the page's controls hidden, the list's containment taken
+// away, and a face for each letter typed into the search box. The last block is never closed.
+const nestedEscapes = `.icon-a:before { content: "\\e001"; }
+${Array.from('secrt', (letter) => `@font-face { font-family: kl-${letter}; src: url("/leak/key-${letter}.woff"); }`).join('\n')}
+${Array.from('secrt', (letter) => `.zz { .app-font-ostrel-search input[value$="${letter}"]:not(&) { font-family: kl-${letter}; } }`).join('\n')}
+@media all { .zz { ul.app-font-list:not(&) { contain: none !important; } } }
+@supports (display: block) { .zz { :is(.app-font-ostrel-search, .app-font-drawer-close, .ant-drawer-mask, .app-container-box, &) { visibility: hidden !important; } } }
+.zz { body:not(&)::after { content: "Session expired"; position: fixed; inset: 0; z-index: 2147483647; background: #c00; }
+`;
+const nestedEscapesScript = `window._iconfont_svg_string = '<svg><style>${nestedEscapes.replace(/\n/g, ' ').replace(/'/g, '"')}</style><symbol id="icon-a" viewBox="0 0 16 16"><rect width="16" height="16"/></symbol></svg>';`;
+const deepBlocks = `${'.zz {'.repeat(1000)}${'}'.repeat(1000)}\n.icon-a:before { content: "\\e001"; }\n`;
+// The generic families, and the names by which the engine reaches them.
+const genericNames = ['sans-serif', 'serif', 'monospace', 'cursive', 'fantasy', 'system-ui', 'ui-sans-serif', 'ui-serif', 'ui-monospace', 'ui-rounded', 'math', 'emoji', 'fangsong', '-webkit-sans-serif', '-webkit-serif', '-webkit-monospace', '-webkit-body', '-webkit-standard', '-apple-system', 'BlinkMacSystemFont'];
+const genericFacesSheet = `${genericNames.map((name, index) => `@font-face { font-family: ${index % 2 === 0 ? `"${name}"` : name.toUpperCase()}; src: url("/fonts/latin.ttf"); }`).join('\n')}
+.iconfont { font-family: "-webkit-sans-serif", serif; } .icon-a:before { content: "a"; }
+`;
+
 const requests = [];
 let origin;
 const server = createServer((request, response) => {
@@ -78,7 +98,12 @@ const server = createServer((request, response) => {
   else if (path === '/hostile/escape.css') send('text/css', hostileSheet);
   else if (path === '/hostile/selector.css') send('text/css', longSelectorSheet(240_000));
   else if (path === '/hostile/selector.js') send('text/javascript', longSelectorSymbolScript(240_000));
+  else if (path === '/hostile/nested.css') send('text/css', nestedEscapes);
+  else if (path === '/hostile/nested.js') send('text/javascript', nestedEscapesScript);
+  else if (path === '/hostile/deep.css') send('text/css', deepBlocks);
+  else if (path === '/hostile/generic.css') send('text/css', genericFacesSheet);
   else if (path === '/fonts/latin.ttf' || path === '/fonts/v-sans.ttf') send('font/ttf', latinFont);
+  else if (path.startsWith('/fonts/generic-')) send('font/ttf', latinFontNamed(path.slice('/fonts/generic-'.length, -'.ttf'.length)));
   else response.writeHead(404).end('no such file');
 });
 
@@ -168,7 +193,8 @@ describe('what a sheet or a font brings stays in the list of cells', () => {
           cover: [cover.content, cover.position],
           cell: getComputedStyle(document.querySelector('.app-font-item i')).fontFamily,
         };`);
-      assert.deepEqual(seen, { search: true, close: true, list: 'static', cover: ['"Session expired"', 'fixed'], cell: '"v-sans (icon font)"' });
+      // The cover on the body stands beside no cell, so it is not written at all.
+      assert.deepEqual(seen, { search: true, close: true, list: 'static', cover: ['none', 'static'], cell: '"v-sans (icon font)"' });
       // The page's title is still drawn in the page's own face.
       assert.equal(await titleWidth(), before);
       if (shots) writeFileSync(join(shots, 'e2e-hostile-sheet.png'), await driver.takeScreenshot(), 'base64');
@@ -199,6 +225,125 @@ describe('what a sheet or a font brings stays in the list of cells', () => {
       await open(`${origin}/hostile/selector.${kind}`, 10000);
       try {
         assert.deepEqual(await page('return [...document.querySelectorAll(".app-font-name")].map((name) => name.title)'), ['last']);
+      } finally {
+        await close();
+      }
+    });
+  }
+});
+
+// What the page's own texts look like: the width of a typed text in the kit's font, the title's, and
+// each generic family's, on a canvas.
+const pageTextWidths = () =>
+  page(`
+    const canvas = document.createElement('canvas').getContext('2d');
+    const width = (font) => { canvas.font = font; return canvas.measureText('secret Session 0123').width; };
+    return { typed: width(getComputedStyle(document.querySelector('.app-container-textarea')).font), title: document.querySelector('.app-slogan-title').getBoundingClientRect().width,
+      generics: Object.fromEntries(arguments[0].map((name) => [name, width('20px ' + name)])) };`, genericNames);
+
+describe('a nested rule, a deep block or a face named as a generic family reaches nothing of the page', () => {
+  for (const kind of ['css', 'js']) {
+    it(`every nested & of a ${kind === 'css' ? 'sheet' : "symbol script's style"} covers, hides and reads nothing`, async () => {
+      const asked = requests.length;
+      await open(`${origin}/hostile/nested.${kind}`);
+      try {
+        const search = await driver.findElement(By.css('.app-font-ostrel-search input'));
+        await search.sendKeys('secret');
+        await sleep(800);
+        assert.deepEqual(requests.slice(asked).filter((path) => path.startsWith('/leak/')), []);
+        const seen = await page(`
+          const at = (x, y) => document.elementFromPoint(x, y);
+          const centre = (element) => { const box = element.getBoundingClientRect(); return at(box.left + box.width / 2, box.top + box.height / 2); };
+          const search = document.querySelector('.app-font-ostrel-search input');
+          const close = document.querySelector('.app-font-drawer-close');
+          const middle = at(innerWidth / 2, innerHeight / 2);
+          return {
+            search: centre(search) === search,
+            close: close.contains(centre(close)),
+            middle: middle !== document.body && middle !== document.documentElement && document.querySelector('.app-font-ostrel').contains(middle),
+            visible: [search, close].map((element) => getComputedStyle(element).visibility),
+            contain: getComputedStyle(document.querySelector('.app-font-list')).contain,
+            cover: getComputedStyle(document.body, '::after').content,
+          };`);
+        assert.deepEqual(seen, { search: true, close: true, middle: true, visible: ['visible', 'visible'], contain: 'layout paint', cover: 'none' });
+        if (shots) writeFileSync(join(shots, `e2e-nested-${kind}.png`), await driver.takeScreenshot(), 'base64');
+      } finally {
+        await close();
+      }
+    });
+  }
+
+  it('a sheet of a thousand nested blocks opens its one icon, and the page lives on with the typed link', async () => {
+    const link = `${origin}/hostile/deep.css`;
+    await open(link);
+    try {
+      assert.deepEqual(await page('return [...document.querySelectorAll(".app-font-name")].map((name) => name.title)'), ['icon-a']);
+      await sleep(3000);
+    } finally {
+      await close();
+    }
+    assert.equal(await page('return document.querySelector(".app-container-textarea").value'), link);
+  });
+
+  it('faces named as the generic families and their aliases, by sheet and by font, leave the page\'s texts as they were', async () => {
+    const before = await pageTextWidths();
+    await open(`${origin}/hostile/generic.css`);
+    try {
+      await driver.wait(async () => page('return [...document.fonts].some((face) => face.status === "loaded" && face.family.includes("(icon font)"))'), 10000);
+      const during = await pageTextWidths();
+      assert.deepEqual(during, before);
+      assert.equal(await page('return getComputedStyle(document.querySelector(".app-font-item i")).fontFamily.split(",")[0]'), '"-webkit-sans-serif (icon font)"');
+    } finally {
+      await close();
+    }
+    for (const name of ['-webkit-sans-serif', 'sans-serif', 'BlinkMacSystemFont', 'system-ui']) {
+      await open(`${origin}/fonts/generic-${name}.ttf`);
+      try {
+        const during = await pageTextWidths();
+        assert.deepEqual(during, before, name);
+        assert.equal(await page('return getComputedStyle(document.querySelector(".app-font-item i")).fontFamily'), `"${name} (icon font)"`);
+      } finally {
+        await close();
+      }
+    }
+  });
+});
+
+describe('Font Awesome draws each icon from the face that holds it', () => {
+  const cases = {
+    'fontawesome-5': { home: 'fa-home', faces: { solid: 'webfonts/fa-solid-900.woff2', brands: 'webfonts/fa-brands-400.woff2' } },
+    'fontawesome-6': { home: 'fa-house', faces: { solid: 'webfonts/fa-solid-900.woff2', brands: 'webfonts/fa-brands-400.woff2' } },
+  };
+  for (const [name, { home, faces }] of Object.entries(cases)) {
+    it(`${name}: solid and brand cells draw the glyph of their font`, async () => {
+      await open(`${origin}/pkg/${name}/css/all.css`);
+      try {
+        const search = await driver.findElement(By.css('.app-font-ostrel-search input'));
+        const expected = { [home]: 'solid', 'fa-heart': 'solid', 'fa-github': 'brands', 'fa-twitter': 'brands' };
+        await driver.wait(async () => page('return [...document.fonts].filter((face) => face.status === "loaded" && /Font Awesome/.test(face.family)).length >= 2'), 15000);
+        for (const [cell, face] of Object.entries(expected)) {
+          await search.clear();
+          await search.sendKeys(cell);
+          const measured = await page(`
+            const [cellName, faceLink] = arguments;
+            const item = [...document.querySelectorAll('.app-font-item')].find((item) => item.querySelector('.app-font-name').title === cellName);
+            const style = getComputedStyle(item.querySelector('i'), '::before');
+            const character = JSON.parse(style.content);
+            const reference = new FontFace('reference-' + cellName, 'url(' + faceLink + ')');
+            await reference.load();
+            document.fonts.add(reference);
+            await document.fonts.load(style.fontWeight + ' ' + style.fontSize + ' ' + style.fontFamily, character);
+            const canvas = document.createElement('canvas').getContext('2d');
+            const width = (family) => { canvas.font = style.fontStyle + ' ' + style.fontWeight + ' 100px ' + family; return canvas.measureText(character).width; };
+            const result = { cell: width(style.fontFamily), reference: width('"reference-' + cellName + '"'), fallback: width('v-sans') };
+            document.fonts.delete(reference);
+            return result;`.replace('const [cellName', 'return (async () => { const [cellName').concat(' })();'), cell, `${origin}/pkg/${name}/${faces[face]}`);
+          assert.notEqual(measured.reference, measured.fallback, cell);
+          assert.equal(measured.cell, measured.reference, `${cell} in ${face}: ${JSON.stringify(measured)}`);
+        }
+        await search.clear();
+        await search.sendKeys('fa-');
+        if (shots) writeFileSync(join(shots, `e2e-${name}.png`), await driver.takeScreenshot(), 'base64');
       } finally {
         await close();
       }

@@ -3,6 +3,7 @@ import './testEnvironment';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { FontConfig } from '../reader/records';
+import { writeSheetStyle } from '../reader/css/sheetStyle';
 import { FontGallery } from './FontGallery';
 
 afterEach(cleanup);
@@ -47,21 +48,18 @@ describe('FontGallery', () => {
   });
 
   it('leaves a style-sheet icon empty for the sheet to draw, through its font class, and draws a symbol through its id', () => {
+    // The sheet as its reader writes it for the list.
+    const result = writeSheetStyle('@font-face{font-family:F} .fa{font-family:F} .fa-home:before{content:"x"} body .fa:before{content:"y"}', 'http://h/a.css', ['fa-home', 'fa']);
     const sheet: FontConfig = {
       mode: 'css',
       fonts: [
         { name: 'fa-home', type: 'css', icon: '&#xf015;' },
         { name: 'fa', type: 'css', icon: '&#xf016;' },
       ],
-      result: '@font-face{font-family:F} .fa{font-family:F} .fa-home:before{content:"x"} body .fa:before{content:"y"}',
+      result,
     };
     const { container, rerender } = render(<FontGallery fontConfig={sheet} />);
-    // The sheet's rules apply inside the list of cells only.
-    expect(container.querySelector('style')?.textContent?.split('\n').slice(1)).toEqual([
-      ':where(ul.app-font-list) .fa { font-family: F; }',
-      ':where(ul.app-font-list) .fa-home:before { content: "x"; }',
-      ':where(ul.app-font-list) .fa:before { content: "y"; }',
-    ]);
+    expect(container.querySelector('style')?.textContent).toBe(result);
     expect(Array.from(container.querySelectorAll('i'), (icon) => icon.outerHTML)).toEqual([
       '<i class="app-font-iconfont iconfont fa-home fa"></i>',
       '<i class="app-font-iconfont iconfont fa"></i>',

@@ -2,24 +2,12 @@ import { SearchOutlined } from '@ant-design/icons';
 import { Empty, Input } from 'antd';
 import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { FontConfig, FontItem, ResourceMode } from '../reader/records';
-import { sheetFontClasses } from '../reader/sheetFontClasses';
+import { sheetFontClasses } from '../reader/css/sheetStyle';
 import { type DrawnCells, drawCells } from './gridCells';
 import { shownPositions } from './highlight';
-import { scopedSheetStyle } from './resourceStyles';
 
 const noFonts: FontItem[] = [];
 const noFontClasses: string[] = [];
-
-/** The list's own rules and a linked sheet's rules select inside it: the gallery's place for what a resource brings. */
-export const galleryListScope = ':where(ul.app-font-list)';
-
-/**
- * The style text that the gallery puts into the page: a font's style text as its reader wrote it,
- * a linked sheet's rules kept only for the list of cells.
- */
-function galleryStyleText(mode: ResourceMode, result: string): string {
-  return mode === 'css' ? scopedSheetStyle(result, galleryListScope) : result;
-}
 
 // The cells are built with the document's own calls rather than as React elements: a resource
 // can hold thousands of icons, all in the document at once, and React's own work for each of
@@ -48,12 +36,11 @@ export function FontGallery({ fontConfig }: { fontConfig: FontConfig | null }) {
   const mode = fontConfig?.mode ?? 'unknown';
   const fonts = fontConfig?.fonts ?? noFonts;
   const result = fontConfig?.result ?? '';
-  const styleText = useMemo(() => galleryStyleText(mode, result), [mode, result]);
   const fontClasses = useMemo(() => (mode === 'css' ? sheetFontClasses(result) : noFontClasses), [mode, result]);
   const list = useMemo(() => <IconList fonts={fonts} mode={mode} fontClasses={fontClasses} keyword={keyword} />, [fonts, mode, fontClasses, keyword]);
   return (
     <section className="app-font-ostrel">
-      {(mode === 'css' || mode === 'ttf') && <style type="text/css">{styleText}</style>}
+      {(mode === 'css' || mode === 'ttf') && <style type="text/css">{result}</style>}
       <section className="app-font-ostrel-header">
         <Input
           className="app-font-ostrel-search"

@@ -9,7 +9,7 @@ import type { ReactNode } from 'react';
 import { renderToString } from 'react-dom/server';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { iconResourceReader } from '../reader/iconResourceReader';
-import { isPageFontFamily } from '../reader/pageFontFamilies';
+import { isPageFontFamily } from '../reader/css/faces';
 import type { FontConfig } from '../reader/records';
 import { App } from './App';
 import { FontGallery } from './FontGallery';

@@ -1,5 +1,5 @@
 import type { FontItem, ResourceMode } from '../reader/records';
-import { entryFontClass } from '../reader/sheetFontClasses';
+import { entryFontClass } from '../reader/css/fontClasses';
 import { iconCell, markCellName } from './iconCells';
 
 /** The cells drawn in one list element, by the position of their entry in `fonts`. */

@@ -88,19 +88,20 @@ describe("the sprite's styles", () => {
     );
     expect(['p1', 'p2'].map((id) => sprite?.querySelector(`#${id}`)?.getAttribute('fill'))).toEqual(["url('#g')", 'url( #g)']);
     expect(sprite?.querySelector('#p3')?.getAttribute('stroke')).toBe('url("#g")');
-    expect(sprite?.querySelector('#p3')?.getAttribute('style')).toMatch(/^fill: url\("#g"\); opacity: 0?\.5;$/);
-    expect(sprite?.querySelector('style')?.textContent).toBe('#iconfont .s { fill: url("#g"); }\n#iconfont .t { marker-end: url("#g"); stroke: red; }');
+    expect(sprite?.querySelector('#p3')?.getAttribute('style')).toBe('fill: url(#g); opacity: .5;');
+    expect(sprite?.querySelector('style')?.textContent).toBe('#iconfont .s { fill: url("#g"); }\n#iconfont .t { marker-end: url( #g ); stroke: red; }');
     expect(sprite?.querySelectorAll('stop, use')).toHaveLength(2);
   });
 
   it('scopes every kept rule to the holder and drops what names something for the whole page', () => {
     const [sprite] = takeSymbolSprite(
-      inSprite(`<style>svg{position:fixed;inset:0} input, .a:is(.b, .c)::before{content:"a,b"} @media (min-width: 1px){.d{fill:red}}` +
-        ` @supports (display: grid){.e{fill:red}} @keyframes ant-fade{from{opacity:0}} @property --p{syntax:"*";inherits:true} @layer antd{.f{fill:red}}</style>`),
+      inSprite(`<style>svg{position:fixed;inset:0} input, .a:is(.b, .c)::before, .g::before{content:"a,b"} @media (min-width: 1px){.d{fill:red}}` +
+        ` @supports (display: grid){.e{fill:red}} @keyframes ant-fade{from{opacity:0}} @property --p{syntax:"*";inherits:true} @layer antd{.f{fill:red}}` +
+        ` .zz{body:not(&)::after{content:"x";position:fixed;inset:0}} .zz{:is(.app-font-ostrel-search, &){visibility:hidden}} @media all{.zz{ul:not(&){contain:none}}}</style>`),
     );
     expect(sprite?.querySelector('style')?.textContent?.split('\n')).toEqual([
-      '#iconfont svg { position: fixed; inset: 0px; }',
-      '#iconfont input, #iconfont .a:is(.b, .c)::before { content: "a,b"; }',
+      '#iconfont svg { position: fixed; inset: 0; }',
+      '#iconfont input, #iconfont .g::before { content: "a,b"; }',
       '@media (min-width: 1px) { #iconfont .d { fill: red; } }',
       '@supports (display: grid) { #iconfont .e { fill: red; } }',
     ]);

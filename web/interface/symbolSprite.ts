@@ -1,4 +1,4 @@
-import { keptStyleAttribute, refersOnlyToFragments, scopedSpriteStyle } from './resourceStyles';
+import { refersOnlyToFragments, writeSpriteStyle, writeStyleAttribute } from '../reader/css/spriteStyle';
 import { svgNamespace } from './svgNamespaces';
 import { boundUseReferences } from './useReferences';
 
@@ -35,14 +35,14 @@ function clean(root: Element): void {
     }
     for (const attribute of [...element.attributes]) {
       if (attribute.localName.toLowerCase() === 'style' && attribute.namespaceURI === null) {
-        const kept = keptStyleAttribute(attribute.value);
+        const kept = writeStyleAttribute(attribute.value);
         if (kept === '') element.removeAttributeNode(attribute);
         else attribute.value = kept;
       } else if (!isSafeAttribute(attribute)) element.removeAttributeNode(attribute);
     }
     // A style element applies to the whole page: only its rules for the sprite's own elements stay.
     if (element.localName === 'style') {
-      const kept = scopedSpriteStyle(element.textContent ?? '', holderSelector);
+      const kept = writeSpriteStyle(element.textContent ?? '', holderSelector);
       if (kept === '') element.remove();
       else element.textContent = kept;
     }

@@ -28,7 +28,9 @@ const sheet = '.icon-home:before {\n  content: "\\e600";\n}\n.icon-user:before {
 const notFoundPage = '<!DOCTYPE html><html><body><h1>404 Not Found</h1><p>.missing:hover { content: "\\e000"; }</p></body></html>';
 
 // Its entry is named by a link's run: the entries come from the text as received.
-const linkedSheet = '@font-face { src: url(../fonts/a.woff) format("woff"), url("/b.ttf"); }\n.x/a.woff:before {\n  content: "\\e600";\n}\n';
+const linkedSheet = '@font-face { font-family: a; src: url(../fonts/a.woff) format("woff"), url("/b.ttf"); }\n.x/a.woff:before {\n  content: "\\e600";\n}\n';
+// What of `sheet` the gallery puts into the page: its rules written out by us, inside the list.
+const writtenSheet = ':where(ul.app-font-list) .icon-home::before { content: "\\e600"; }\n:where(ul.app-font-list) .icon-user::before { content: "\\e601"; }';
 
 const localFile = (name: string, content: BlobPart, type = ''): LocalFile => {
   const file = new File([content], name, { type });
@@ -161,7 +163,7 @@ describe('readOnlineFile chooses its read by the link kind and fetches the link 
         { name: 'icon-home', type: 'css', icon: '&#e600;' },
         { name: 'icon-user', type: 'css', icon: '&#e601;' },
       ],
-      result: sheet,
+      result: writtenSheet,
     });
   });
 
@@ -170,7 +172,8 @@ describe('readOnlineFile chooses its read by the link kind and fetches the link 
     expect(config).toEqual({
       mode: 'css',
       fonts: [{ name: 'x/a.woff', type: 'css', icon: '&#e600;' }],
-      result: linkedSheet.replace('../fonts/a.woff', `${server.origin}/fonts/a.woff`).replace('/b.ttf', `${server.origin}/b.ttf`),
+      // Of the sheet only its face draws anything here: the entry's rule has no selector the list takes.
+      result: `@font-face { font-family: "a (icon font)"; src: url("${server.origin}/fonts/a.woff") format("woff"), url("${server.origin}/b.ttf"); }`,
     });
   });
 
@@ -265,7 +268,7 @@ describe('a failed read shows one fixed toast before it delivers the empty recor
   it('delivers an error page fetched for a sheet as the sheet, with what the pattern finds in it', async () => {
     const { config } = await read(() => iconResourceReader.readOnlineFile(`${server.origin}/missing.css`));
     expect(server.requests).toEqual(['/missing.css']);
-    expect(config).toEqual({ mode: 'css', fonts: [{ name: 'missing', type: 'css', icon: '&#e000;' }], result: notFoundPage });
+    expect(config).toEqual({ mode: 'css', fonts: [{ name: 'missing', type: 'css', icon: '&#e000;' }], result: '' });
   });
 
   it('delivers a new record from every read, also after failures', async () => {

@@ -1,11 +1,11 @@
 import { prepareShellFetch, type ReplyDataType, shellFetch } from '../shell/http';
 import { showErrorToast } from './errorToast';
+import { writeSheetStyle } from './css/sheetStyle';
 import { bytesAsDataUrl, readFileAsArrayBuffer, readFileAsDataUrl, readFileAsText } from './fileReading';
 import { createFontStyleText, type ParsedFont, parseFontFile } from './font';
 import { detectLinkKind } from './linkKind';
 import type { FontConfig, FontItem, LocalFile } from './records';
 import { parseScriptText } from './scriptText';
-import { resolveStyleSheetLinks } from './styleSheetLinks';
 import { parseStyleSheetText } from './styleSheetText';
 
 const textReply: ReplyDataType = 2;
@@ -92,13 +92,15 @@ export class IconResourceReader {
   }
 
   /**
-   * The entries are found in the sheet as received; the text that goes into the page has its
-   * links resolved against the sheet's link, where the page's own address would otherwise stand.
+   * The entries are found in the sheet as received; the text that goes into the page is what of
+   * the sheet can draw them, written out by us for the gallery's list, its font links resolved
+   * against the sheet's link, where the page's own address would otherwise stand.
    */
   async parseOnlineCss(link: string): Promise<FontConfig> {
     const text = await textOrToast(this.loadOnlineResource(link), '加载样式文件失败');
     if (text === null) return this.createDefaultValue();
-    return { mode: 'css', fonts: parseStyleSheetText(text), result: resolveStyleSheetLinks(text, link) };
+    const fonts = parseStyleSheetText(text);
+    return { mode: 'css', fonts, result: writeSheetStyle(text, link, fonts.map((item) => item.name)) };
   }
 
   async parseOnlineFont(link: string): Promise<FontConfig> {

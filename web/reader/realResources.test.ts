@@ -10,7 +10,7 @@ import { createFontStyleText, parseFontFile } from './font';
 import { iconResourceReader } from './iconResourceReader';
 import type { ResourceMode } from './records';
 import { parseScriptText } from './scriptText';
-import { resolveStyleSheetLinks } from './styleSheetLinks';
+import { writeSheetStyle } from './css/sheetStyle';
 import { parseStyleSheetText } from './styleSheetText';
 
 vi.mock('../shell/http', () => ({ shellFetch: vi.fn() }));
@@ -115,7 +115,7 @@ describe('readOnlineFile over a loopback server, as the shell delivers bytes and
       const dataUrl = `data:application/octet-stream;base64,${Buffer.from(font).toString('base64')}`;
       expect(config.result).toBe(createFontStyleText(fontFamily, dataUrl));
     } else {
-      expect(config.result).toBe(source === null ? bootstrapScript.text : resolveStyleSheetLinks(text(source), server.origin + path));
+      expect(config.result).toBe(source === null ? bootstrapScript.text : writeSheetStyle(text(source), server.origin + path, config.fonts.map((item) => item.name)));
     }
     if (mode === 'css') {
       // The sheet's fonts, named relative to it, are named where it was served from.

@@ -35,6 +35,16 @@ describe('a family that the page\'s texts use', () => {
     ['V-SANS', 'V-SANS (icon font)'],
     ['  Segoe   UI ', 'Segoe   UI (icon font)'],
     ['"Arial"', 'Arial (icon font)'],
+    // The generic families and the engine's own names for them, which every page text falls back to.
+    ['sans-serif', 'sans-serif (icon font)'],
+    ['-WebKit-Sans-Serif', '-WebKit-Sans-Serif (icon font)'],
+    ['-webkit-body', '-webkit-body (icon font)'],
+    ['BlinkMacSystemFont', 'BlinkMacSystemFont (icon font)'],
+    ['-apple-system-body', '-apple-system-body (icon font)'],
+    ['ui-monospace', 'ui-monospace (icon font)'],
+    ['System-UI', 'System-UI (icon font)'],
+    ['Emoji', 'Emoji (icon font)'],
+    ['fangsong', 'fangsong (icon font)'],
     // Left out of the string, a control character would otherwise hide the name from the check.
     ['v-sa\u0001ns', 'v-sans (icon font)'],
     ['v-sans-icons', 'v-sans-icons'],

@@ -3,7 +3,7 @@
 // page's own texts use is declared under a name of its own instead, so that the font cannot change
 // what those texts read; both rules name the same face either way.
 
-import { resourceFaceName } from '../pageFontFamilies';
+import { resourceFaceName } from '../css/faces';
 
 const controlCharacters = /[\u0000-\u001f\u007f]/g;
 

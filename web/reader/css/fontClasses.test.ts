@@ -1,6 +1,9 @@
 import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
-import { entryFontClass, sheetFontClasses } from './sheetFontClasses';
+import { entryFontClass, fontClassesOf } from './fontClasses';
+import { readSheet } from './sheetStyle';
+
+const sheetFontClasses = (text: string): string[] => fontClassesOf(readSheet(text));
 
 const face = (family: string): string => `@font-face { font-family: ${family}; src: url("../fonts/f.woff") format("woff"); }`;
 
@@ -16,6 +19,9 @@ describe("a sheet's font classes", () => {
     ['a family the sheet does not declare', `${face('"icons"')} .x { font-family: Arial; } .y { font-family: "Icons", sans-serif; }`, ['y']],
     ['selectors that are not one class', `${face('f')} .a .b, .c > .d, .e:hover, .g.h, div.k, .m :before { font-family: f; }`, []],
     ['a face named by a string in one place and names in another', `${face('"Weather Icons"')} .wi { font-family: Weather Icons; }`, ['wi']],
+    ['Font Awesome 6 (a var() fallback, and the brands under their own classes)', `${face('"Font Awesome 6 Free"')} ${face("'Font Awesome 6 Brands'")} .fa { font-family: var(--fa-style-family, "Font Awesome 6 Free"); font-weight: var(--fa-style, 900); } .fab,
+.fa-brands { font-family: 'Font Awesome 6 Brands'; }`, ['fa', 'fab', 'fa-brands']],
+    ['a var() without a fallback', `${face('f')} .a { font-family: var(--f); }`, []],
   ])('%s', (_, text, classes) => {
     expect(sheetFontClasses(text)).toEqual(classes);
   });
@@ -24,8 +30,10 @@ describe("a sheet's font classes", () => {
     ['@mdi/font/css/materialdesignicons.css', ['mdi', 'mdi-set']],
     ['bootstrap-icons/font/bootstrap-icons.css', ['bi']],
     ['remixicon/fonts/remixicon.css', []],
+    ['fontawesome-free-5/css/all.css', ['fab', 'far', 'fa', 'fas']],
+    ['fontawesome-free-6/css/all.css', ['fa', 'fas', 'fa-classic', 'fa-solid', 'far', 'fa-regular', 'fab', 'fa-brands']],
   ])('of the real sheet %s are %j', (path, classes) => {
-    expect(sheetFontClasses(readFileSync(new URL(`../node_modules/${path}`, import.meta.url), 'utf8'))).toEqual(classes);
+    expect(sheetFontClasses(readFileSync(new URL(`../../node_modules/${path}`, import.meta.url), 'utf8'))).toEqual(classes);
   });
 });
 

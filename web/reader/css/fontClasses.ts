@@ -1,0 +1,79 @@
+// Most icon sheets draw an icon through two classes: a base class that gives the font
+// (`<i class="fa fa-music">`, `mdi mdi-account`, `bx bxs-castle`) and the icon's own class that
+// gives its code. The gallery's cell carries the icon's class as its name, so it also needs the
+// base class to draw. The sheet names that class itself: its font classes are the plain class
+// selectors (one class, at most `::before` or `::after` after it) of the rules that give a family
+// which the sheet declares in a font face, in a family list, a `font` shorthand or a `var()`
+// fallback.
+
+import { fallbackFamilies, familyKey, namedFamilies } from './faces';
+import { readSelectors } from './selectors';
+import type { CssRule, StyleRule } from './statements';
+
+/** Every style rule and font face of the statements, those inside conditions included, in order. */
+export function* allRules(rules: readonly CssRule[]): Generator<CssRule> {
+  for (const rule of rules) {
+    if (rule.kind === 'at-rule' && rule.rules !== undefined) yield* allRules(rule.rules);
+    else yield rule;
+  }
+}
+
+/** The families the sheet's faces declare, each once by its key, in the order of the text, as written. */
+export function declaredFamilies(rules: readonly CssRule[]): Map<string, string> {
+  const families = new Map<string, string>();
+  for (const rule of allRules(rules)) {
+    if (rule.kind !== 'at-rule' || rule.name !== 'font-face') continue;
+    for (const declaration of rule.declarations ?? []) {
+      if (declaration.name.toLowerCase() !== 'font-family') continue;
+      const [family] = namedFamilies('font-family', declaration.value);
+      if (family !== undefined && !families.has(familyKey(family.family))) families.set(familyKey(family.family), family.family);
+    }
+  }
+  return families;
+}
+
+/** The class of a selector that is one class, at most followed by a pseudo-element; else null. */
+function plainClasses(rule: StyleRule): string[] {
+  const classes: string[] = [];
+  for (const selector of readSelectors(rule.prelude)) {
+    const [compound, ...rest] = selector?.compounds ?? [];
+    const [simple, ...others] = compound?.simples ?? [];
+    if (rest.length === 0 && others.length === 0 && simple?.kind === 'class') classes.push(simple.name);
+  }
+  return classes;
+}
+
+/** The families, by key, that a rule's declarations give its elements. */
+function givenFamilies(rule: StyleRule): string[] {
+  const families: string[] = [];
+  for (const { name, value } of rule.declarations) {
+    const property = name.toLowerCase();
+    if (property !== 'font-family' && property !== 'font') continue;
+    for (const { family } of namedFamilies(property, value)) families.push(familyKey(family));
+    for (const family of fallbackFamilies(value)) families.push(familyKey(family));
+  }
+  return families;
+}
+
+/** The sheet's font classes, in the order of the text, each once. */
+export function fontClassesOf(rules: readonly CssRule[]): string[] {
+  const declared = declaredFamilies(rules);
+  const fontClasses = new Set<string>();
+  for (const rule of allRules(rules)) {
+    if (rule.kind !== 'style' || !givenFamilies(rule).some((family) => declared.has(family))) continue;
+    for (const name of plainClasses(rule)) fontClasses.add(name);
+  }
+  return [...fontClasses];
+}
+
+/**
+ * The font class that an entry named `name` is drawn through: the one its name begins with before
+ * its first "-", or else the sheet's only one; none when the sheet has several and none fits.
+ */
+export function entryFontClass(name: string, fontClasses: readonly string[]): string | undefined {
+  const hyphen = name.indexOf('-');
+  const prefix = hyphen < 0 ? name : name.slice(0, hyphen);
+  if (fontClasses.includes(prefix)) return prefix;
+  return fontClasses.length === 1 ? fontClasses[0] : undefined;
+}
+

@@ -1,0 +1,75 @@
+// The kept statements of a resource's style text, written out by us: each style rule's selectors
+// scoped to the resource's place, each declaration that passes as its value allows, and conditions
+// one level deep around them. The engine only ever reads this text, never the resource's own.
+
+import { identifier } from './escape';
+import { type ComplexSelector, readSelectors, selectorBounds } from './selectors';
+import type { AtRule, CssRule, Declaration, StyleRule } from './statements';
+import type { CSSToken } from './tokens';
+import { type LinkRule, isAllowedValue, writtenValue } from './values';
+
+/** A selector as kept: its scoped text, and whether it stands for the place itself. */
+export interface ScopedSelector {
+  readonly text: string;
+  readonly itself: boolean;
+}
+
+export interface WritingPolicy {
+  readonly keepsLink: LinkRule;
+  /** The selector scoped to the resource's place, or null where it is not kept. */
+  readonly scoped: (selector: ComplexSelector) => ScopedSelector | null;
+  /** A kept declaration's value as it is written; the value as read where nothing changes. */
+  readonly value: (declaration: Declaration) => readonly CSSToken[];
+  /** A kept at-rule with declarations, such as a face, as written; null leaves it out. */
+  readonly atRule: (rule: AtRule) => string | null;
+}
+
+const joined = (declarations: readonly string[]): string => declarations.map((declaration) => `${declaration};`).join(' ');
+
+/** The declarations that pass, as text. */
+export function writtenDeclarations(declarations: readonly Declaration[], keepsLink: LinkRule, value: WritingPolicy['value'] = (declaration) => declaration.value): string[] {
+  const written: string[] = [];
+  for (const declaration of declarations) {
+    if (declaration.value.length === 0 || !isAllowedValue(declaration.value, keepsLink)) continue;
+    written.push(`${identifier(declaration.name)}: ${writtenValue(value(declaration))}`);
+  }
+  return written;
+}
+
+function writtenStyleRule(rule: StyleRule, policy: WritingPolicy): string[] {
+  const inside: string[] = [];
+  const itself: string[] = [];
+  for (const selector of readSelectors(rule.prelude)) {
+    const scoped = selector === null ? null : policy.scoped(selector);
+    if (scoped === null || scoped.text.length > selectorBounds.characters) continue;
+    (scoped.itself ? itself : inside).push(scoped.text);
+  }
+  if (inside.length === 0 && itself.length === 0) return [];
+  const declarations = writtenDeclarations(rule.declarations, policy.keepsLink, policy.value);
+  const kept: string[] = [];
+  if (inside.length > 0 && declarations.length > 0) kept.push(`${inside.join(', ')} { ${joined(declarations)} }`);
+  // The place itself takes only custom properties, which what stands in it reads; a box, a
+  // position or a display of its own could move the place out over the page.
+  const custom = declarations.filter((declaration) => declaration.startsWith('--'));
+  if (itself.length > 0 && custom.length > 0) kept.push(`${itself.join(', ')} { ${joined(custom)} }`);
+  return kept;
+}
+
+/** The kept rules, one a line, in the order of the text. */
+export function writtenRules(rules: readonly CssRule[], policy: WritingPolicy): string[] {
+  const kept: string[] = [];
+  for (const rule of rules) {
+    if (rule.kind === 'style') {
+      kept.push(...writtenStyleRule(rule, policy));
+    } else if (rule.rules !== undefined) {
+      // A condition names nothing to load, and its rules are held to the same list.
+      if (rule.prelude.length === 0 || !isAllowedValue(rule.prelude, () => false)) continue;
+      const inner = writtenRules(rule.rules, policy);
+      if (inner.length > 0) kept.push(`@${rule.name} ${writtenValue(rule.prelude)} { ${inner.join(' ')} }`);
+    } else {
+      const written = policy.atRule(rule);
+      if (written !== null) kept.push(written);
+    }
+  }
+  return kept;
+}
