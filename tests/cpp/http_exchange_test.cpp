@@ -5,6 +5,7 @@
 #endif
 
 #include "environment_guard.hpp"
+#include "http/deadline.hpp"
 #include "http/http_exchange.hpp"
 #include "http/http_transport.hpp"
 #include "loopback_server.hpp"
@@ -500,6 +501,7 @@ TEST_F(HttpExchange, EndsARequestWithoutADeadlineOnceTheLongestTimeHasPassed) {
         Expected expected;
         std::optional<std::chrono::nanoseconds> deadline = std::nullopt;  // from the start of the case
         std::chrono::nanoseconds sentBefore = 0ns;                        // how long before that it was sent
+        std::optional<Clock::time_point> sentAt = std::nullopt;           // in place of sentBefore
     } cases[] = {
         {"a head trickled", trickled(25, false), timedOut},
         {"a body trickled after a prompt head", trickled(25, true), timedOut},
@@ -514,6 +516,16 @@ TEST_F(HttpExchange, EndsARequestWithoutADeadlineOnceTheLongestTimeHasPassed) {
          trickled(10, true),
          response(200, std::nullopt, std::string(10, 'b')),
          5s},
+        {"a deadline too far for the clock never comes, and the longest time ends the trickle",
+         trickled(25, true),
+         timedOut,
+         std::chrono::nanoseconds::max()},
+        {"a request sent as the clock nears its end, the longest time past that end",
+         {rawResponse("200 OK", {}, "ok")},
+         response(200, std::nullopt, "ok"),
+         std::nullopt,
+         0ns,
+         Clock::time_point::max() - 1s},
     };
     std::vector<std::future<void>> running;
     for (const auto& c : cases) {
@@ -522,8 +534,8 @@ TEST_F(HttpExchange, EndsARequestWithoutADeadlineOnceTheLongestTimeHasPassed) {
             LoopbackServer server(c.answer);
             auto request = get(server.origin());
             const auto now = std::chrono::steady_clock::now();
-            request.sent = now - c.sentBefore;
-            if (c.deadline) request.deadline = now + *c.deadline;
+            request.sent = c.sentAt.value_or(now - c.sentBefore);
+            if (c.deadline) request.deadline = deadlineAfter(now, *c.deadline);
             expectOutcome(exchange(request, {}, limits), c.expected);
             if (c.sentBefore > 0ns) {
                 EXPECT_EQ(server.connectionCount(), 0u);
@@ -531,6 +543,23 @@ TEST_F(HttpExchange, EndsARequestWithoutADeadlineOnceTheLongestTimeHasPassed) {
         }));
     }
     for (auto& done : running) done.get();
+}
+
+TEST(Deadline, HoldsAtTheClocksEndsInsteadOfWrapping) {
+    constexpr auto last = Clock::time_point::max();
+    constexpr auto first = Clock::time_point::min();
+    constexpr auto boot = Clock::time_point(1h);
+    constexpr auto longest = std::chrono::nanoseconds::max();
+    EXPECT_EQ(deadlineAfter(boot, 2s), boot + 2s);
+    EXPECT_EQ(deadlineAfter(boot, longest), last);
+    EXPECT_EQ(deadlineAfter(last - 1s, 5min), last);
+    EXPECT_EQ(deadlineAfter(last, 1ns), last);
+    EXPECT_EQ(saturatingSum(9'223'372'035s, std::chrono::nanoseconds(4'294'967'295)), longest);
+    EXPECT_EQ(saturatingSum(-longest, -1s), std::chrono::nanoseconds::min());
+    EXPECT_EQ(timeUntil(boot + 3s, boot), 3s);
+    EXPECT_EQ(timeUntil(boot, boot + 3s), -3s);
+    EXPECT_EQ(timeUntil(last, first), longest);
+    EXPECT_EQ(timeUntil(first, last), std::chrono::nanoseconds::min());
 }
 
 TEST_F(HttpExchange, StopsAtOnceWhenTheShellStops) {

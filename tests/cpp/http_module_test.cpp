@@ -152,6 +152,9 @@ TEST_F(HttpModule, FollowsRedirectsWithinTheLimitTheScopeAndTheDeadline) {
          "Network Error: InvalidResponse: missing or invalid location header: "
          "InvalidResponse: missing or invalid location header"},
         {"hops within the timeout", "/slow/2", {{"timeout", {{"secs", 3}, {"nanos", 0}}}}, 200, ""},
+        {"the longest timeout the decoder takes", "/slow/2",
+         {{"timeout", {{"secs", 9'223'372'035u}, {"nanos", 4'294'967'295u}}}}, 200, ""},
+        {"the longest timeout in whole seconds", "/slow/2", {{"timeout", 9'223'372'035u}}, 200, ""},
         {"the timeout is one deadline for every hop together", "/slow/5", {{"timeout", {{"secs", 1}, {"nanos", 0}}}},
          std::nullopt, "Network Error: Io Error: ", true},
         {"to a file", "/to/file:///etc/passwd", json::object(), std::nullopt, refused("file:///etc/passwd")},

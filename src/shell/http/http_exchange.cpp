@@ -2,6 +2,7 @@
 
 #include "http/curl_failure.hpp"
 #include "http/curl_handle.hpp"
+#include "http/deadline.hpp"
 #include "http/http_transport.hpp"
 #include "http/proxy_environment.hpp"
 #include "http/read_progress.hpp"
@@ -21,8 +22,6 @@ namespace glyphlens::http {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
 // The longest the driving loop sleeps without looking at the read time-out; a stop wakes it at once.
 constexpr auto longestWait = 1000ms;
 
@@ -342,9 +341,11 @@ std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& requ
     if (connectedSocket) transfer.connectedSocket = *connectedSocket;
     if (request.method == "CONNECT") return clientFailure("CONNECT is not supported");
     // What is left of the whole request's time for this hop, up to its deadline or, when it gave
-    // none, up to the longest a request may take, which then fails in the same words.
-    const auto end = request.deadline.value_or(request.sent + limits.longestRequest);
-    const std::chrono::nanoseconds timeLeft = end - Clock::now();
+    // none or one past the clock's end, which never comes, up to the longest a request may take,
+    // which then fails in the same words.
+    const bool ownDeadline = request.deadline && *request.deadline != Clock::time_point::max();
+    const auto end = ownDeadline ? *request.deadline : deadlineAfter(request.sent, limits.longestRequest);
+    const std::chrono::nanoseconds timeLeft = timeUntil(end, Clock::now());
     if (timeLeft <= std::chrono::nanoseconds::zero()) return clientFailure(std::string(deadlinePassedText));
 
     const auto headerLines = requestHeaderLines(request);
