@@ -129,6 +129,7 @@ void expectOutcome(const std::expected<ExchangeResponse, ExchangeFailure>& got, 
 TEST_F(HttpExchange, ReadsWhatThePeerAnswers) {
     const std::string text = "@font-face { font-family: icons; }\n" + std::string(2000, 'x');
     const std::string gzipped = compressed(text, 31);
+    const std::string deflated = compressed(text, 15);
     const std::string big(maxResponseBody, 'b');
     const struct {
         std::string_view name;
@@ -165,8 +166,18 @@ TEST_F(HttpExchange, ReadsWhatThePeerAnswers) {
          response(300, std::nullopt, "pick")},
         {"gzip", {rawResponse("200 OK", {"Content-Encoding: gzip"}, gzipped)}, response(200, std::nullopt, text)},
         {"deflate",
-         {rawResponse("200 OK", {"Content-Encoding: deflate"}, compressed(text, 15))},
+         {rawResponse("200 OK", {"Content-Encoding: deflate"}, deflated)},
          response(200, std::nullopt, text)},
+        {"deflate as a bare stream",
+         {rawResponse("200 OK", {"Content-Encoding: deflate"}, compressed(text, -15))},
+         response(200, std::nullopt, text)},
+        {"deflate, then gzip, undone in turn",
+         {rawResponse("200 OK", {"Content-Encoding: deflate", "Content-Encoding: identity, X-GZIP"},
+                      compressed(deflated, 31))},
+         response(200, std::nullopt, text)},
+        {"a coding the shell does not decode",
+         {rawResponse("200 OK", {"Content-Encoding: br"}, "plain")},
+         fails("Io Error: unsupported content encoding: br")},
         {"chunked, with an extension and a trailer",
          {chunked("200 OK", "", "5\r\nhello\r\n6;ext=1\r\n world\r\n0\r\nX-Trailer: t\r\n\r\n")},
          response(200, Headers{{"transfer-encoding", "chunked"}}, "hello world")},
@@ -249,6 +260,16 @@ TEST_F(HttpExchange, ReadsWhatThePeerAnswers) {
         {"a gzip body that is not gzip",
          {rawResponse("200 OK", {"Content-Encoding: gzip"}, "plain")},
          fails("Io Error: ", true)},
+        {"a gzip body cut short, its length saying so",
+         {rawResponse("200 OK", {"Content-Encoding: gzip"}, gzipped.substr(0, gzipped.size() / 2))},
+         fails("Io Error: unexpected end of file")},
+        {"a deflate body cut short, its length saying so",
+         {rawResponse("200 OK", {"Content-Encoding: deflate"}, deflated.substr(0, deflated.size() / 2))},
+         fails("Io Error: unexpected end of file")},
+        {"a gzip body cut short in chunks",
+         {chunked("200 OK", "Content-Encoding: gzip\r\n", hex(gzipped.size() - 8) + "\r\n" +
+                                                              gzipped.substr(0, gzipped.size() - 8) + "\r\n0\r\n\r\n")},
+         fails("Io Error: unexpected end of file")},
         {"a body past the limit",
          {rawResponse("200 OK", {}, big + "!")},
          fails("Io Error: the response body is larger than the limit of 64 MiB")},
