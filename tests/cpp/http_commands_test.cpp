@@ -82,6 +82,11 @@ TEST(HttpCommands, DecodesClientCommands) {
     ASSERT_TRUE(created.has_value());
     EXPECT_EQ(std::get<CreateClientCommand>(*created).options.maxRedirections, 3U);
     EXPECT_EQ(std::get<CreateClientCommand>(*created).options.connectTimeout, std::chrono::seconds(7));
+    // The longest duration the decoder takes is held at the longest a count of nanoseconds can be.
+    created = decodeHttpCommand(
+        json::parse(R"({"cmd":"createClient","options":{"connectTimeout":{"secs":9223372035,"nanos":4294967295}}})"));
+    ASSERT_TRUE(created.has_value());
+    EXPECT_EQ(std::get<CreateClientCommand>(*created).options.connectTimeout, std::chrono::nanoseconds::max());
     const auto dropped = decodeHttpCommand(json::parse(R"({"cmd":"dropClient","client":9})"));
     ASSERT_TRUE(dropped.has_value());
     EXPECT_EQ(std::get<DropClientCommand>(*dropped).client, 9U);

@@ -5,6 +5,7 @@
 #endif
 
 #include "environment_guard.hpp"
+#include "http/deadline.hpp"
 #include "http/http_exchange.hpp"
 #include "http/http_transport.hpp"
 #include "loopback_server.hpp"
@@ -128,6 +129,7 @@ void expectOutcome(const std::expected<ExchangeResponse, ExchangeFailure>& got, 
 TEST_F(HttpExchange, ReadsWhatThePeerAnswers) {
     const std::string text = "@font-face { font-family: icons; }\n" + std::string(2000, 'x');
     const std::string gzipped = compressed(text, 31);
+    const std::string deflated = compressed(text, 15);
     const std::string big(maxResponseBody, 'b');
     const struct {
         std::string_view name;
@@ -164,8 +166,18 @@ TEST_F(HttpExchange, ReadsWhatThePeerAnswers) {
          response(300, std::nullopt, "pick")},
         {"gzip", {rawResponse("200 OK", {"Content-Encoding: gzip"}, gzipped)}, response(200, std::nullopt, text)},
         {"deflate",
-         {rawResponse("200 OK", {"Content-Encoding: deflate"}, compressed(text, 15))},
+         {rawResponse("200 OK", {"Content-Encoding: deflate"}, deflated)},
          response(200, std::nullopt, text)},
+        {"deflate as a bare stream",
+         {rawResponse("200 OK", {"Content-Encoding: deflate"}, compressed(text, -15))},
+         response(200, std::nullopt, text)},
+        {"deflate, then gzip, undone in turn",
+         {rawResponse("200 OK", {"Content-Encoding: deflate", "Content-Encoding: identity, X-GZIP"},
+                      compressed(deflated, 31))},
+         response(200, std::nullopt, text)},
+        {"a coding the shell does not decode",
+         {rawResponse("200 OK", {"Content-Encoding: br"}, "plain")},
+         fails("Io Error: unsupported content encoding: br")},
         {"chunked, with an extension and a trailer",
          {chunked("200 OK", "", "5\r\nhello\r\n6;ext=1\r\n world\r\n0\r\nX-Trailer: t\r\n\r\n")},
          response(200, Headers{{"transfer-encoding", "chunked"}}, "hello world")},
@@ -248,6 +260,16 @@ TEST_F(HttpExchange, ReadsWhatThePeerAnswers) {
         {"a gzip body that is not gzip",
          {rawResponse("200 OK", {"Content-Encoding: gzip"}, "plain")},
          fails("Io Error: ", true)},
+        {"a gzip body cut short, its length saying so",
+         {rawResponse("200 OK", {"Content-Encoding: gzip"}, gzipped.substr(0, gzipped.size() / 2))},
+         fails("Io Error: unexpected end of file")},
+        {"a deflate body cut short, its length saying so",
+         {rawResponse("200 OK", {"Content-Encoding: deflate"}, deflated.substr(0, deflated.size() / 2))},
+         fails("Io Error: unexpected end of file")},
+        {"a gzip body cut short in chunks",
+         {chunked("200 OK", "Content-Encoding: gzip\r\n", hex(gzipped.size() - 8) + "\r\n" +
+                                                              gzipped.substr(0, gzipped.size() - 8) + "\r\n0\r\n\r\n")},
+         fails("Io Error: unexpected end of file")},
         {"a body past the limit",
          {rawResponse("200 OK", {}, big + "!")},
          fails("Io Error: the response body is larger than the limit of 64 MiB")},
@@ -500,6 +522,7 @@ TEST_F(HttpExchange, EndsARequestWithoutADeadlineOnceTheLongestTimeHasPassed) {
         Expected expected;
         std::optional<std::chrono::nanoseconds> deadline = std::nullopt;  // from the start of the case
         std::chrono::nanoseconds sentBefore = 0ns;                        // how long before that it was sent
+        std::optional<Clock::time_point> sentAt = std::nullopt;           // in place of sentBefore
     } cases[] = {
         {"a head trickled", trickled(25, false), timedOut},
         {"a body trickled after a prompt head", trickled(25, true), timedOut},
@@ -514,6 +537,16 @@ TEST_F(HttpExchange, EndsARequestWithoutADeadlineOnceTheLongestTimeHasPassed) {
          trickled(10, true),
          response(200, std::nullopt, std::string(10, 'b')),
          5s},
+        {"a deadline too far for the clock never comes, and the longest time ends the trickle",
+         trickled(25, true),
+         timedOut,
+         std::chrono::nanoseconds::max()},
+        {"a request sent as the clock nears its end, the longest time past that end",
+         {rawResponse("200 OK", {}, "ok")},
+         response(200, std::nullopt, "ok"),
+         std::nullopt,
+         0ns,
+         Clock::time_point::max() - 1s},
     };
     std::vector<std::future<void>> running;
     for (const auto& c : cases) {
@@ -522,8 +555,8 @@ TEST_F(HttpExchange, EndsARequestWithoutADeadlineOnceTheLongestTimeHasPassed) {
             LoopbackServer server(c.answer);
             auto request = get(server.origin());
             const auto now = std::chrono::steady_clock::now();
-            request.sent = now - c.sentBefore;
-            if (c.deadline) request.deadline = now + *c.deadline;
+            request.sent = c.sentAt.value_or(now - c.sentBefore);
+            if (c.deadline) request.deadline = deadlineAfter(now, *c.deadline);
             expectOutcome(exchange(request, {}, limits), c.expected);
             if (c.sentBefore > 0ns) {
                 EXPECT_EQ(server.connectionCount(), 0u);
@@ -531,6 +564,23 @@ TEST_F(HttpExchange, EndsARequestWithoutADeadlineOnceTheLongestTimeHasPassed) {
         }));
     }
     for (auto& done : running) done.get();
+}
+
+TEST(Deadline, HoldsAtTheClocksEndsInsteadOfWrapping) {
+    constexpr auto last = Clock::time_point::max();
+    constexpr auto first = Clock::time_point::min();
+    constexpr auto boot = Clock::time_point(1h);
+    constexpr auto longest = std::chrono::nanoseconds::max();
+    EXPECT_EQ(deadlineAfter(boot, 2s), boot + 2s);
+    EXPECT_EQ(deadlineAfter(boot, longest), last);
+    EXPECT_EQ(deadlineAfter(last - 1s, 5min), last);
+    EXPECT_EQ(deadlineAfter(last, 1ns), last);
+    EXPECT_EQ(saturatingSum(9'223'372'035s, std::chrono::nanoseconds(4'294'967'295)), longest);
+    EXPECT_EQ(saturatingSum(-longest, -1s), std::chrono::nanoseconds::min());
+    EXPECT_EQ(timeUntil(boot + 3s, boot), 3s);
+    EXPECT_EQ(timeUntil(boot, boot + 3s), -3s);
+    EXPECT_EQ(timeUntil(last, first), longest);
+    EXPECT_EQ(timeUntil(first, last), std::chrono::nanoseconds::min());
 }
 
 TEST_F(HttpExchange, StopsAtOnceWhenTheShellStops) {

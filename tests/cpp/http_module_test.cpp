@@ -62,6 +62,10 @@ TEST_F(HttpModule, AnswersAnyStatusWithItsHeadersAndBodyInTheAskedForm) {
         }
         if (path == "/data.json") return Answer{rawResponse("200 OK", {}, R"({"b":[1,2],"a":"x"})")};
         if (path == "/bytes") return Answer{rawResponse("200 OK", {}, std::string("\x00\x01\xFF", 3))};
+        // The first half of a gzip stream of "@font-face".
+        if (path == "/cut.css") {
+            return Answer{rawResponse("200 OK", {"Content-Encoding: gzip"}, std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x73\x48\xcb\xcf\x2b", 15))};
+        }
         return Answer{rawResponse("200 OK", {}, "")};
     });
     const std::string origin = server.origin();
@@ -78,6 +82,8 @@ TEST_F(HttpModule, AnswersAnyStatusWithItsHeadersAndBodyInTheAskedForm) {
     EXPECT_EQ(fetch(origin + "/data.json", 0).value()["data"], json::parse(R"({"a":"x","b":[1,2]})"));
     EXPECT_EQ(fetch(origin + "/data.json", 1).value()["data"]["a"], "x");
     EXPECT_EQ(fetch(origin + "/bad.css", 1).error().substr(0, 27), "Network Error: Json Error: ");
+    EXPECT_EQ(fetch(origin + "/cut.css"),
+              std::unexpected("Network Error: Io Error: unexpected end of file: Io Error: unexpected end of file"));
 
     const auto cookies = fetch(origin + "/cookies").value();
     EXPECT_EQ(cookies["headers"]["set-cookie"], "b=2");
@@ -152,6 +158,9 @@ TEST_F(HttpModule, FollowsRedirectsWithinTheLimitTheScopeAndTheDeadline) {
          "Network Error: InvalidResponse: missing or invalid location header: "
          "InvalidResponse: missing or invalid location header"},
         {"hops within the timeout", "/slow/2", {{"timeout", {{"secs", 3}, {"nanos", 0}}}}, 200, ""},
+        {"the longest timeout the decoder takes", "/slow/2",
+         {{"timeout", {{"secs", 9'223'372'035u}, {"nanos", 4'294'967'295u}}}}, 200, ""},
+        {"the longest timeout in whole seconds", "/slow/2", {{"timeout", 9'223'372'035u}}, 200, ""},
         {"the timeout is one deadline for every hop together", "/slow/5", {{"timeout", {{"secs", 1}, {"nanos", 0}}}},
          std::nullopt, "Network Error: Io Error: ", true},
         {"to a file", "/to/file:///etc/passwd", json::object(), std::nullopt, refused("file:///etc/passwd")},

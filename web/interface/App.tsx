@@ -21,6 +21,9 @@ export function App() {
   // The record shown is the one whose read completed last, even when an earlier font is still
   // being loaded for its panel.
   const latestRead = useRef(0);
+  // The face of the last font loaded: while it is held here, the engine keeps its load of the data
+  // URL for the style text's font-face rule to find, rather than decoding the same font again.
+  const styleFace = useRef<FontFace | undefined>(undefined);
   const onSubmit = (fontConfig: FontConfig): void => {
     latestRead.current += 1;
     const read = latestRead.current;
@@ -31,8 +34,11 @@ export function App() {
       setState({ visible: true, fontConfig });
     };
     // A font's panel opens with its font loaded, so that its grid is laid out once.
-    if (fontConfig.mode === 'ttf') void loadStyleFont(fontConfig.result).then(show);
-    else show();
+    if (fontConfig.mode === 'ttf') {
+      const load = loadStyleFont(fontConfig.result);
+      if (load.face !== undefined) styleFace.current = load.face;
+      void load.settled.then(show);
+    } else show();
   };
   const close = (): void => setState((current) => ({ ...current, visible: false }));
 

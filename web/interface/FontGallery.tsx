@@ -1,6 +1,6 @@
 import { SearchOutlined } from '@ant-design/icons';
 import { Empty, Input } from 'antd';
-import { useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { memo, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { FontConfig, FontItem, ResourceMode } from '../reader/records';
 import { sheetFontClasses } from '../reader/css/sheetStyle';
 import { type DrawnCells, drawCells } from './gridCells';
@@ -12,7 +12,7 @@ const noFontClasses: string[] = [];
 // The cells are built with the document's own calls rather than as React elements: a resource
 // can hold thousands of icons, all in the document at once, and React's own work for each of
 // them came to more than building them. React owns the list element; drawCells keeps its cells.
-function IconList({ fonts, mode, fontClasses, keyword }: { fonts: readonly FontItem[]; mode: ResourceMode; fontClasses: readonly string[]; keyword: string }) {
+const IconList = memo(function IconList({ fonts, mode, fontClasses, keyword }: { fonts: readonly FontItem[]; mode: ResourceMode; fontClasses: readonly string[]; keyword: string }) {
   const shown = useMemo(() => shownPositions(fonts, keyword), [fonts, keyword]);
   const listRef = useRef<HTMLUListElement>(null);
   const drawn = useRef<DrawnCells | null>(null);
@@ -28,7 +28,7 @@ function IconList({ fonts, mode, fontClasses, keyword }: { fonts: readonly FontI
     );
   }
   return <ul className="app-font-list" ref={listRef} />;
-}
+});
 
 /** The icons of one read, with a search box that narrows them by name and marks the keyword. */
 export function FontGallery({ fontConfig }: { fontConfig: FontConfig | null }) {
@@ -37,7 +37,6 @@ export function FontGallery({ fontConfig }: { fontConfig: FontConfig | null }) {
   const fonts = fontConfig?.fonts ?? noFonts;
   const result = fontConfig?.result ?? '';
   const fontClasses = useMemo(() => (mode === 'css' ? sheetFontClasses(result) : noFontClasses), [mode, result]);
-  const list = useMemo(() => <IconList fonts={fonts} mode={mode} fontClasses={fontClasses} keyword={keyword} />, [fonts, mode, fontClasses, keyword]);
   return (
     <section className="app-font-ostrel">
       {(mode === 'css' || mode === 'ttf') && <style type="text/css">{result}</style>}
@@ -51,7 +50,7 @@ export function FontGallery({ fontConfig }: { fontConfig: FontConfig | null }) {
           onChange={(event) => setKeyword(event.target.value)}
         />
       </section>
-      {list}
+      <IconList fonts={fonts} mode={mode} fontClasses={fontClasses} keyword={keyword} />
     </section>
   );
 }

@@ -24,6 +24,7 @@ export function SlideDrawer({ visible = false, position = 'bottom', windowHeight
   // its closing motion like any other close.
   const [present, setPresent] = useState(false);
   if (visible && !present) setPresent(true);
+  // One handler for the drawer's life, which still sees this render's callbacks.
   const onOpenChange = useMemoizedCallback((open: boolean) => {
     if (open) onOpened?.();
     else {

@@ -2,7 +2,7 @@
 import './testEnvironment';
 import { cleanup, render } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
-import { useMemoizedCallback, usePreviousValue, useUpdateOnlyEffect } from './hooks';
+import { useLatestValue, useMemoizedCallback, usePreviousValue, useUpdateOnlyEffect } from './hooks';
 
 afterEach(cleanup);
 
@@ -22,12 +22,10 @@ describe('the page hooks', () => {
     expect(calls).toEqual([2, 2, 4]);
   });
 
-  it('usePreviousValue gives the previous render\'s value; useMemoizedCallback the current render\'s handler', () => {
+  it('usePreviousValue gives the previous render\'s value', () => {
     const seen: Array<[number | undefined, number]> = [];
-    let handler: (() => number) | undefined;
     function Probe({ value }: { value: number }) {
       seen.push([usePreviousValue(value), value]);
-      handler = useMemoizedCallback(() => value);
       return null;
     }
     const { rerender } = render(<Probe value={1} />);
@@ -38,6 +36,23 @@ describe('the page hooks', () => {
       [1, 2],
       [2, 2],
     ]);
-    expect(handler?.()).toBe(2);
+  });
+
+  it('useMemoizedCallback keeps one function for the component\'s life, calling the latest render\'s handler; useLatestValue keeps one reference to the latest value', () => {
+    const handlers: Array<(step: number) => number> = [];
+    const references: Array<{ readonly current: number }> = [];
+    function Probe({ value }: { value: number }) {
+      handlers.push(useMemoizedCallback((step: number) => value + step));
+      references.push(useLatestValue(value));
+      return null;
+    }
+    const { rerender } = render(<Probe value={1} />);
+    const first = handlers[0];
+    expect(first?.(10)).toBe(11);
+    rerender(<Probe value={2} />);
+    rerender(<Probe value={3} />);
+    expect(new Set(handlers).size).toBe(1);
+    expect(new Set(references).size).toBe(1);
+    expect([first?.(10), references[0]?.current]).toEqual([13, 3]);
   });
 });

@@ -1,21 +1,23 @@
-import { useCallback, useEffect, useRef } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef } from 'react';
 
 // The page's four small hooks. Components pass a new function on every render, so these keep the
 // handler in use the current render's, and let a component report a change after its first render.
 
-/** Keeps `value` in a reference overwritten on every render, and returns it. */
-export function useLatestValue<T>(value: T): T {
+/** A reference that holds the value of the latest committed render: read it when called, not while rendering. */
+export function useLatestValue<T>(value: T): { readonly current: T } {
   const latest = useRef(value);
-  latest.current = value;
-  return latest.current;
+  useLayoutEffect(() => {
+    latest.current = value;
+  });
+  return latest;
 }
 
-/** A memoised callback whose only dependency is the function itself: always the current render's. */
+/** One function for the component's whole life that calls the latest render's `callback`. */
 export function useMemoizedCallback<Arguments extends unknown[], Result>(
   callback: (...args: Arguments) => Result,
 ): (...args: Arguments) => Result {
   const latest = useLatestValue(callback);
-  return useCallback(latest, [latest]);
+  return useCallback((...args: Arguments) => latest.current(...args), [latest]);
 }
 
 /** The value that the previous render passed; undefined on the first render. */

@@ -7,23 +7,31 @@ export const styleFontWait = 1000;
 // Anything else is not handed to the engine's font-face parser.
 const plainDataUrl = /^data:[\w.+\-/;=]*,[\w+/=]*$/;
 
-// The face of the last font loaded: while it lives, the engine keeps its load of the data URL for
-// the style text's font-face rule to find, rather than decoding the same font a second time.
-const held: { face?: FontFace } = {};
+/** The engine's load of a style text's font: its face, when it has one to load, and when it has settled. */
+export interface StyleFontLoad {
+  face: FontFace | undefined;
+  settled: Promise<void>;
+}
 
 /**
  * Has the engine load the font that a font style text binds before the text enters the page. A
  * grid drawn before its font has loaded is laid out once more, every cell of it, when the font
  * arrives; for a font of thousands of icons that second layout took as long as the first drawing.
- * The face shares the engine's load of the same data URL with the text's font-face rule and is not
- * added to the document. Settles when the font has loaded or failed to load, or after
- * `styleFontWait`; a text that binds no data URL settles at once.
+ * The face shares the engine's load of the same data URL with the text's font-face rule, for as
+ * long as the caller holds it, and is not added to the document. Settles when the font has loaded
+ * or failed to load, or after `styleFontWait`; a text that binds no data URL has no face and
+ * settles at once.
  */
-export async function loadStyleFont(styleText: string): Promise<void> {
+export function loadStyleFont(styleText: string): StyleFontLoad {
   const dataUrl = fontStyleDataUrl(styleText);
-  if (dataUrl === undefined || !plainDataUrl.test(dataUrl) || typeof FontFace !== 'function') return;
+  if (dataUrl === undefined || !plainDataUrl.test(dataUrl) || typeof FontFace !== 'function') {
+    return { face: undefined, settled: Promise.resolve() };
+  }
   const face = new FontFace('glyphlens-style-font', `url("${dataUrl}")`);
-  held.face = face;
+  return { face, settled: settledWithin(face) };
+}
+
+async function settledWithin(face: FontFace): Promise<void> {
   let timer: ReturnType<typeof setTimeout> | undefined;
   const waited = new Promise<void>((resolve) => {
     timer = setTimeout(resolve, styleFontWait);

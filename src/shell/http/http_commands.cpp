@@ -1,6 +1,7 @@
 #include "http/http_commands.hpp"
 
 #include "bridge/module_call.hpp"
+#include "http/deadline.hpp"
 #include "http/http_method.hpp"
 #include "json/decode_fault.hpp"
 
@@ -58,7 +59,7 @@ Decoded<std::chrono::nanoseconds> readDuration(const json& value) {
         if (!wholeSeconds) return std::unexpected(wholeSeconds.error());
         auto extra = readUnsigned(*nanos, "u32", std::numeric_limits<std::uint32_t>::max());
         if (!extra) return std::unexpected(extra.error());
-        return seconds(*wholeSeconds) + nanoseconds(*extra);
+        return saturatingSum(seconds(*wholeSeconds), nanoseconds(*extra));
     }
     return std::unexpected(decode_fault::invalidValue(value, expected));
 }

@@ -1,7 +1,9 @@
 #include "http/http_exchange.hpp"
 
+#include "http/content_decoding.hpp"
 #include "http/curl_failure.hpp"
 #include "http/curl_handle.hpp"
+#include "http/deadline.hpp"
 #include "http/http_transport.hpp"
 #include "http/proxy_environment.hpp"
 #include "http/read_progress.hpp"
@@ -21,8 +23,6 @@ namespace glyphlens::http {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
 // The longest the driving loop sleeps without looking at the read time-out; a stop wakes it at once.
 constexpr auto longestWait = 1000ms;
 
@@ -56,6 +56,7 @@ bool isFollowedRedirect(int status) {
 struct Transfer {
     CURL* easy = nullptr;
     ResponseHead head;
+    ContentDecoding decoding;  // from the final head on
     std::string body;
     std::optional<ExchangeFailure> failure;
     bool outOfMemory = false;
@@ -91,6 +92,7 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
                         ExchangeFailure{.kind = ExchangeFailure::Kind::headerValue, .text = std::move(*fault)};
                     return 0;
                 }
+                transfer.decoding = ContentDecoding::of(transfer.head.headers());
                 return length;
         }
     } catch (...) {
@@ -99,24 +101,39 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
     return 0;
 }
 
+// Appends decoded bytes to the body, unless they would take it past its limit.
+bool keepBodyBytes(Transfer& transfer, std::string_view bytes) {
+    if (bytes.size() > maxResponseBody - transfer.body.size()) {
+        transfer.failure = asClientError("Io Error: the response body is larger than the limit of " +
+                                         std::to_string(maxResponseBody / (1024 * 1024)) + " MiB");
+        return false;
+    }
+    transfer.body.append(bytes);
+    return true;
+}
+
 std::size_t onBodyBytes(char* data, std::size_t size, std::size_t count, void* user) noexcept {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t length = size * count;
     try {
-        if (length > maxResponseBody - transfer.body.size()) {
-            transfer.failure = asClientError("Io Error: the response body is larger than the limit of " +
-                                             std::to_string(maxResponseBody / (1024 * 1024)) + " MiB");
-            return 0;
-        }
-        if (transfer.body.empty()) {
-            curl_off_t declared = -1;
-            if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK &&
-                declared > 0) {
-                transfer.body.reserve(std::min(static_cast<std::size_t>(declared), maxResponseBody));
+        if (transfer.decoding.none()) {
+            if (transfer.body.empty()) {
+                curl_off_t declared = -1;
+                if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK &&
+                    declared > 0) {
+                    transfer.body.reserve(std::min(static_cast<std::size_t>(declared), maxResponseBody));
+                }
             }
+            return keepBodyBytes(transfer, {data, length}) ? length : 0;
         }
-        transfer.body.append(data, length);
-        return length;
+        if (transfer.decoding.add({data, length},
+                                  [&transfer](std::string_view bytes) { return keepBodyBytes(transfer, bytes); })) {
+            return length;
+        }
+        if (!transfer.failure && !transfer.decoding.failure().empty()) {
+            transfer.failure = asClientError(transfer.decoding.failure());
+        }
+        return 0;
     } catch (...) {
         transfer.outOfMemory = true;
     }
@@ -152,7 +169,7 @@ private:
 };
 
 // The header lines curl sends besides its own Host, Accept and User-Agent (which a request's own
-// header of that name replaces), and Accept-Encoding (from CURLOPT_ACCEPT_ENCODING).
+// header of that name replaces).
 std::optional<HeaderLines> requestHeaderLines(const ExchangeRequest& request) {
     std::vector<const std::pair<std::string, std::string>*> kept;
     for (const auto& header : request.headers) {
@@ -171,7 +188,10 @@ std::optional<HeaderLines> requestHeaderLines(const ExchangeRequest& request) {
         // "Name:" would tell curl to leave the header out; "Name;" sends it with an empty value.
         if (!lines.append(value.empty() ? name + ";" : name + ": " + value)) return std::nullopt;
     }
-    if (!lines.append("Connection: close") || !lines.append("Expect:")) return std::nullopt;
+    if (!lines.append("Connection: close") || !lines.append("Accept-Encoding: gzip, deflate") ||
+        !lines.append("Expect:")) {
+        return std::nullopt;
+    }
     // curl would label a body as a form; a body's type is the caller's to give.
     if (request.body && !hasContentType && !lines.append("Content-Type:")) return std::nullopt;
     return lines;
@@ -243,7 +263,8 @@ CURLcode configure(CURL* e, const ExchangeRequest& request, const ExchangeLimits
     check(curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L));
     check(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, wholeMilliseconds(limits.connectTimeout)));
     check(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, wholeMilliseconds(timeLeft)));
-    check(curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate"));
+    // The body comes as sent, for the shell's own decoding.
+    check(curl_easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L));
     check(curl_easy_setopt(e, CURLOPT_USERAGENT, defaultUserAgent().c_str()));
     check(curl_easy_setopt(e, CURLOPT_HTTPHEADER, headerLines.get()));
     check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
@@ -342,9 +363,11 @@ std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& requ
     if (connectedSocket) transfer.connectedSocket = *connectedSocket;
     if (request.method == "CONNECT") return clientFailure("CONNECT is not supported");
     // What is left of the whole request's time for this hop, up to its deadline or, when it gave
-    // none, up to the longest a request may take, which then fails in the same words.
-    const auto end = request.deadline.value_or(request.sent + limits.longestRequest);
-    const std::chrono::nanoseconds timeLeft = end - Clock::now();
+    // none or one past the clock's end, which never comes, up to the longest a request may take,
+    // which then fails in the same words.
+    const bool ownDeadline = request.deadline && *request.deadline != Clock::time_point::max();
+    const auto end = ownDeadline ? *request.deadline : deadlineAfter(request.sent, limits.longestRequest);
+    const std::chrono::nanoseconds timeLeft = timeUntil(end, Clock::now());
     if (timeLeft <= std::chrono::nanoseconds::zero()) return clientFailure(std::string(deadlinePassedText));
 
     const auto headerLines = requestHeaderLines(request);
@@ -381,6 +404,9 @@ std::expected<ExchangeResponse, ExchangeFailure> run(const ExchangeRequest& requ
                              transfer.head, limits));
     }
     if (!transfer.head.complete()) return clientFailure("InvalidResponse: invalid status line");
+    if (auto brokeOff = transfer.decoding.finish(); !brokeOff.empty() && !transfer.endedAtHead) {
+        return clientFailure(std::move(brokeOff));
+    }
     return ExchangeResponse{
         .status = transfer.head.status(), .headers = transfer.head.takeHeaders(), .body = std::move(transfer.body)};
 }

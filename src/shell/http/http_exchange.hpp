@@ -21,7 +21,8 @@ struct ExchangeRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     std::optional<std::string> body;  // absent: no body and no length header
     // When the whole request, redirects included, must be done; until then it also stands in for
-    // the read time-out.
+    // the read time-out. The clock's last time (deadlineAfter's for a time-out too long for it)
+    // never comes.
     std::optional<std::chrono::steady_clock::time_point> deadline;
     // When the request's first hop began; its redirects keep it, so that the longest time a request
     // without a deadline may take counts once for all of its hops.
@@ -57,7 +58,7 @@ struct ExchangeLimits {
     std::chrono::nanoseconds readTimeout = std::chrono::seconds(30);
     // A request without a deadline still ends this long after it was sent, failing as a deadline
     // that passed does: a peer that keeps up the pace above forever must not hold a worker forever.
-    // A deadline of the request's own is kept, even a later one.
+    // A deadline of the request's own is kept, even a later one, unless it never comes.
     std::chrono::nanoseconds longestRequest = std::chrono::minutes(5);
 };
 

@@ -27,6 +27,7 @@ public:
     [[nodiscard]] bool complete() const { return complete_; }
     [[nodiscard]] int status() const { return status_; }
     // Names in lower case, values as the raw bytes between the blanks around them, in order.
+    [[nodiscard]] const std::vector<std::pair<std::string, std::string>>& headers() const { return headers_; }
     [[nodiscard]] std::vector<std::pair<std::string, std::string>> takeHeaders() { return std::move(headers_); }
     // The client error that failed the head.
     [[nodiscard]] const std::string& failure() const { return failure_; }

@@ -1,5 +1,6 @@
 #include "http/send_http_request.hpp"
 
+#include "http/deadline.hpp"
 #include "http/form_encoding.hpp"
 #include "http/http_exchange.hpp"
 #include "http/http_method.hpp"
@@ -109,7 +110,7 @@ std::expected<JsonText, std::string> sendHttpRequest(const HttpRequestCommand& c
         .host = options.url.hostname(),
         .headers = options.headers,
         .body = std::nullopt,
-        .deadline = options.timeout ? std::optional(started + *options.timeout) : std::nullopt,
+        .deadline = options.timeout ? std::optional(deadlineAfter(started, *options.timeout)) : std::nullopt,
         .sent = started,
     };
     if (options.body) {

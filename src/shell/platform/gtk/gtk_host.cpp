@@ -1,8 +1,10 @@
 #include "platform/gtk/gtk_host.hpp"
 
 #include "config/app_config.hpp"
+#include "platform/callback_guard.hpp"
 #include "platform/gtk/gobject_handle.hpp"
 #include "platform/gtk/scheme_request.hpp"
+#include "platform/page_message.hpp"
 #include "runtime/cpu_painting.hpp"
 #include "runtime/main_thread.hpp"
 
@@ -246,11 +248,9 @@ void GtkHost::onScriptMessage(WebKitUserContentManager* /*manager*/, WebKitJavas
     if (!self->setup_.onPageMessage || self->webView_ == nullptr) return;
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (value == nullptr || jsc_value_is_string(value) == FALSE) return;
-    // Only while the main frame shows the page itself; it is never let go elsewhere.
-    const gchar* uri = webkit_web_view_get_uri(self->webView_);
-    if (uri == nullptr || !self->setup_.isPageAddress || !self->setup_.isPageAddress(uri)) return;
     const std::unique_ptr<char, ReleaseWith<g_free>> text(jsc_value_to_string(value));
-    if (text) self->setup_.onPageMessage(text.get());
+    // Only while the main frame shows the page itself; it is never let go elsewhere.
+    if (text) deliverPageMessage(self->setup_, webkit_web_view_get_uri(self->webView_), text.get());
 }
 
 void GtkHost::onWindowDestroyed(GtkWidget* /*window*/, gpointer host) {
@@ -286,11 +286,10 @@ void GtkHost::onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTermin
                                                                         : "it was ended";
     std::expected<void, Error> verdict =
         std::unexpected(makeError(std::string("the web view's process stopped: ") + why));
-    try {
+    // The run ends as when nobody is told if the receiver throws.
+    callGuarded("the news that the web view's process stopped", [&] {
         if (self->setup_.onPageProcessEnded) verdict = self->setup_.onPageProcessEnded(why);
-    } catch (...) {
-        // Nothing may escape into GTK; the run ends as when nobody is told.
-    }
+    });
     if (verdict) {
         // The web view starts a new process for the page; the window and the page registry stay.
         webkit_web_view_load_uri(view, self->setup_.pageAddress.c_str());
