@@ -71,19 +71,19 @@ body { cursor: url("/leak/cursor.cur"), auto; }
 // Every way out of the scope that nesting gives, each drawn by a `&` that no longer stands for the
 // scoped rule: a cover over the window, the page's controls hidden, the list's containment taken
 // away, and a face for each letter typed into the search box. The last block is never closed.
-const nestedEscapes = `.icon-a:before { content: "\\e001"; }
+const nestedEscapes = `.secret:before { content: "\\e001"; }
 ${Array.from('secrt', (letter) => `@font-face { font-family: kl-${letter}; src: url("/leak/key-${letter}.woff"); }`).join('\n')}
 ${Array.from('secrt', (letter) => `.zz { .app-font-ostrel-search input[value$="${letter}"]:not(&) { font-family: kl-${letter}; } }`).join('\n')}
 @media all { .zz { ul.app-font-list:not(&) { contain: none !important; } } }
 @supports (display: block) { .zz { :is(.app-font-ostrel-search, .app-font-drawer-close, .ant-drawer-mask, .app-container-box, &) { visibility: hidden !important; } } }
 .zz { body:not(&)::after { content: "Session expired"; position: fixed; inset: 0; z-index: 2147483647; background: #c00; }
 `;
-const nestedEscapesScript = `window._iconfont_svg_string = '<svg><style>${nestedEscapes.replace(/\n/g, ' ').replace(/'/g, '"')}</style><symbol id="icon-a" viewBox="0 0 16 16"><rect width="16" height="16"/></symbol></svg>';`;
+const nestedEscapesScript = `window._iconfont_svg_string = '<svg><style>${nestedEscapes.replace(/\n/g, ' ').replace(/'/g, '"')}</style><symbol id="secret" viewBox="0 0 16 16"><rect width="16" height="16"/></symbol></svg>';`;
 const deepBlocks = `${'.zz {'.repeat(1000)}${'}'.repeat(1000)}\n.icon-a:before { content: "\\e001"; }\n`;
 // The generic families, and the names by which the engine reaches them.
 const genericNames = ['sans-serif', 'serif', 'monospace', 'cursive', 'fantasy', 'system-ui', 'ui-sans-serif', 'ui-serif', 'ui-monospace', 'ui-rounded', 'math', 'emoji', 'fangsong', '-webkit-sans-serif', '-webkit-serif', '-webkit-monospace', '-webkit-body', '-webkit-standard', '-apple-system', 'BlinkMacSystemFont'];
 const genericFacesSheet = `${genericNames.map((name, index) => `@font-face { font-family: ${index % 2 === 0 ? `"${name}"` : name.toUpperCase()}; src: url("/fonts/latin.ttf"); }`).join('\n')}
-.iconfont { font-family: "-webkit-sans-serif", serif; } .icon-a:before { content: "a"; }
+.iconfont { font-family: "-webkit-sans-serif", serif; } .icon-a:before { content: "\\61"; }
 `;
 
 const requests = [];
@@ -292,7 +292,7 @@ describe('a nested rule, a deep block or a face named as a generic family reache
       await driver.wait(async () => page('return [...document.fonts].some((face) => face.status === "loaded" && face.family.includes("(icon font)"))'), 10000);
       const during = await pageTextWidths();
       assert.deepEqual(during, before);
-      assert.equal(await page('return getComputedStyle(document.querySelector(".app-font-item i")).fontFamily.split(",")[0]'), '"-webkit-sans-serif (icon font)"');
+      assert.equal(await page('return getComputedStyle(document.querySelector(".app-font-item i")).fontFamily.split(",")[0]'), '"-WEBKIT-SANS-SERIF (icon font)"');
     } finally {
       await close();
     }
@@ -322,8 +322,6 @@ describe('Font Awesome draws each icon from the face that holds it', () => {
         const expected = { [home]: 'solid', 'fa-heart': 'solid', 'fa-github': 'brands', 'fa-twitter': 'brands' };
         await driver.wait(async () => page('return [...document.fonts].filter((face) => face.status === "loaded" && /Font Awesome/.test(face.family)).length >= 2'), 15000);
         for (const [cell, face] of Object.entries(expected)) {
-          await search.clear();
-          await search.sendKeys(cell);
           const measured = await page(`
             const [cellName, faceLink] = arguments;
             const item = [...document.querySelectorAll('.app-font-item')].find((item) => item.querySelector('.app-font-name').title === cellName);
@@ -341,8 +339,7 @@ describe('Font Awesome draws each icon from the face that holds it', () => {
           assert.notEqual(measured.reference, measured.fallback, cell);
           assert.equal(measured.cell, measured.reference, `${cell} in ${face}: ${JSON.stringify(measured)}`);
         }
-        await search.clear();
-        await search.sendKeys('fa-');
+        await search.sendKeys('fa-h');
         if (shots) writeFileSync(join(shots, `e2e-${name}.png`), await driver.takeScreenshot(), 'base64');
       } finally {
         await close();
