@@ -2,7 +2,8 @@ import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import { parseStyleSheetText } from '../styleSheetText';
 import { selectorBounds } from './selectors';
-import { galleryListScope as scope, writeSheetStyle } from './sheetStyle';
+import { galleryListScope as scope } from './listScope';
+import { writeSheetStyle } from './sheetStyle';
 
 const sheetLink = 'https://cdn.example.com/pkg/css/icons.css?v=4';
 // The cells of these tests: icons named "icon-a" and "fa-home", drawn through "fa" where a sheet makes it a font class.

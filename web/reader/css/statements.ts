@@ -51,12 +51,19 @@ export interface Grammar {
 // A value whose brackets stand deeper than this is left out; a real one holds a few.
 const deepestBrackets = 32;
 
-const closerOf: Partial<Record<TokenType, TokenType>> = {
-  [TokenType.OpenParen]: TokenType.CloseParen,
-  [TokenType.Function]: TokenType.CloseParen,
-  [TokenType.OpenSquare]: TokenType.CloseSquare,
-  [TokenType.OpenCurly]: TokenType.CloseCurly,
-};
+function closerOf(kind: TokenType): TokenType | undefined {
+  switch (kind) {
+    case TokenType.OpenParen:
+    case TokenType.Function:
+      return TokenType.CloseParen;
+    case TokenType.OpenSquare:
+      return TokenType.CloseSquare;
+    case TokenType.OpenCurly:
+      return TokenType.CloseCurly;
+    default:
+      return undefined;
+  }
+}
 
 /** The brackets open in one prelude or declaration: whether its tokens stand inside one, and whether they match. */
 class Brackets {
@@ -69,9 +76,9 @@ class Brackets {
     return this.open.length > 0 || this.beyond > 0;
   }
 
-  /** Takes a token; true when it is a bracket of its own, opening or closing. */
+  /** Takes a token: a bracket opens or closes, anything else stands inside the brackets open. */
   take(kind: TokenType): void {
-    const closer = closerOf[kind];
+    const closer = closerOf(kind);
     if (closer !== undefined) {
       if (this.open.length < deepestBrackets) this.open.push(closer);
       else {

@@ -1,0 +1,104 @@
+// Which of a sheet's selectors can style a cell of the gallery's list, and how each is scoped to
+// the list: the document's root at a selector's start stands for the list itself, and a selector
+// is kept only where its last compound names a class that a cell carries or tests the class
+// attribute.
+
+import { type ComplexSelector, type CompoundSelector, readSelectors, writtenCompounds } from './selectors';
+import { type CSSToken, TokenType, isDelim, tokenValue } from './tokens';
+import type { ScopedSelector } from './writer';
+
+/** The gallery's list of cells: the place of a sheet's rules. */
+export const galleryListScope = ':where(ul.app-font-list)';
+
+const rootNames: ReadonlySet<string> = new Set(['html', 'body']);
+const rootPseudoClasses: ReadonlySet<string> = new Set(['root', 'host']);
+
+function isRootCompound({ simples }: CompoundSelector): boolean {
+  const [simple, ...rest] = simples;
+  if (simple === undefined || rest.length > 0) return false;
+  return (simple.kind === 'type' && rootNames.has(simple.name.toLowerCase())) || (simple.kind === 'pseudo-class' && rootPseudoClasses.has(simple.name));
+}
+
+/** The compounds at the start of a selector that stand for the document's root, `html body` being two. */
+function rootCompounds(selector: ComplexSelector): number {
+  let count = 0;
+  while (count < selector.compounds.length && isRootCompound(selector.compounds[count] as CompoundSelector)) {
+    const combinator = selector.combinators[count - 1];
+    if (count > 0 && combinator !== ' ' && combinator !== '>') break;
+    count++;
+  }
+  return count;
+}
+
+/** Whether a compound can select a cell's icon: it names one of the classes a cell carries, or tests the class attribute. */
+function selectsCell({ simples }: CompoundSelector, cellClasses: ReadonlySet<string>): boolean {
+  return simples.some((simple) => (simple.kind === 'class' && cellClasses.has(simple.name)) || (simple.kind === 'attribute' && simple.name.toLowerCase() === 'class'));
+}
+
+/**
+ * The selector scoped to the list, or null where it selects nothing a cell draws: the document's
+ * root at its start stands for the list itself; what stands beside the root no scope can hold.
+ */
+export function scopedToList(selector: ComplexSelector, cellClasses: ReadonlySet<string>): ScopedSelector | null {
+  const roots = rootCompounds(selector);
+  const last = selector.compounds[selector.compounds.length - 1] as CompoundSelector;
+  if (roots === selector.compounds.length) return last.pseudoElement === null ? { text: galleryListScope, itself: true } : null;
+  if (!selectsCell(last, cellClasses)) return null;
+  if (roots === 0) return { text: `${galleryListScope} ${writtenCompounds(selector)}`, itself: false };
+  const combinator = selector.combinators[roots - 1];
+  if (combinator !== ' ' && combinator !== '>') return null;
+  return { text: `${galleryListScope}${combinator === ' ' ? ' ' : ' > '}${writtenCompounds(selector, roots)}`, itself: false };
+}
+
+/** Whether a prelude's tokens name a class of `classes`, the class attribute or the document's root: a first look that most rules fail. */
+function namesCellOrRoot(prelude: readonly CSSToken[], classes: ReadonlySet<string>): boolean {
+  for (let index = 0; index < prelude.length; index++) {
+    const token = prelude[index] as CSSToken;
+    const kind = token[0];
+    if (kind === TokenType.OpenSquare) return true;
+    if (kind === TokenType.Ident) {
+      const name = tokenValue(token);
+      const previous = prelude[index - 1];
+      if (isDelim(previous, '.')) {
+        if (classes.has(name)) return true;
+      } else if ((previous?.[0] === TokenType.Colon ? rootPseudoClasses : rootNames).has(name.toLowerCase())) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+/** Whether a selector of the prelude is short enough to be a plain class: `.name::before` is five tokens. */
+function hasShortSelector(prelude: readonly CSSToken[]): boolean {
+  let tokens = 0;
+  for (const token of prelude) {
+    if (token[0] === TokenType.Comma) {
+      if (tokens <= 5) return true;
+      tokens = 0;
+    } else if (token[0] !== TokenType.Whitespace) {
+      tokens++;
+    }
+  }
+  return tokens <= 5;
+}
+
+/** Whether a rule's block may hold what a cell needs, judged on its selectors before the block is read. */
+export function mayStyleCell(prelude: readonly CSSToken[], entryClasses: ReadonlySet<string>): boolean {
+  // A plain class, `.name` with at most a pseudo-element, may be a font class, which the faces
+  // decide once all of them are read.
+  if (!namesCellOrRoot(prelude, entryClasses) && !hasShortSelector(prelude)) return false;
+  return readSelectors(prelude).some((selector) => {
+    if (selector === null) return false;
+    const last = selector.compounds[selector.compounds.length - 1] as CompoundSelector;
+    const plain = selector.compounds.length === 1 && last.simples.length === 1 && last.simples[0]?.kind === 'class';
+    return plain || rootCompounds(selector) === selector.compounds.length || selectsCell(last, entryClasses);
+  });
+}
+
+/** The classes that the gallery gives a sheet entry's cell, besides its font class. */
+export function entryClasses(names: readonly string[]): Set<string> {
+  const classes = new Set(['iconfont']);
+  for (const name of names) for (const part of name.split(/[\t\n\f\r ]+/)) if (part !== '') classes.add(part);
+  return classes;
+}
