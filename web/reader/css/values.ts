@@ -3,6 +3,7 @@
 // plain values: no block, no statement's end, no token the tokenizer had to mend (those are
 // left out before they get here), and no link but those the resource's place allows.
 
+import { Brackets } from './brackets';
 import { type CSSToken, TokenType, tokenValue } from './tokens';
 
 /** Which links a value may keep: all others, and every loading function, leave it out. */
@@ -49,7 +50,7 @@ const valueTokens: ReadonlySet<TokenType> = new Set([
 
 /** True when the value holds only plain tokens, brackets that match, and no link but those `keeps` allows. */
 export function isAllowedValue(tokens: readonly CSSToken[], keeps: LinkRule): boolean {
-  const open: TokenType[] = [];
+  const brackets = new Brackets();
   for (let index = 0; index < tokens.length; index++) {
     const token = tokens[index] as CSSToken;
     const kind = token[0];
@@ -57,9 +58,7 @@ export function isAllowedValue(tokens: readonly CSSToken[], keeps: LinkRule): bo
     // A lone backslash would start an escape of whatever we write after it.
     if (kind === TokenType.Delim && token[1] === '\\') return false;
     if (kind === TokenType.URL && !keeps(tokenValue(token))) return false;
-    if (kind === TokenType.OpenParen || kind === TokenType.Function) open.push(TokenType.CloseParen);
-    else if (kind === TokenType.OpenSquare) open.push(TokenType.CloseSquare);
-    else if ((kind === TokenType.CloseParen || kind === TokenType.CloseSquare) && open.pop() !== kind) return false;
+    brackets.take(kind);
     if (kind !== TokenType.Function) continue;
     const name = tokenValue(token).toLowerCase();
     if (loadingFunctions.has(name)) return false;
@@ -70,7 +69,7 @@ export function isAllowedValue(tokens: readonly CSSToken[], keeps: LinkRule): bo
     const argument = tokens[next];
     if (argument?.[0] !== TokenType.String || !keeps(tokenValue(argument))) return false;
   }
-  return open.length === 0;
+  return !brackets.broken && !brackets.inside;
 }
 
 /**
