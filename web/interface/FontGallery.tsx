@@ -3,6 +3,7 @@ import { Empty, Input } from 'antd';
 import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { FontConfig, FontItem, ResourceMode } from '../reader/records';
 import { sheetFontClasses } from '../reader/sheetFontClasses';
+import { keepCellsInView } from './cellsInView';
 import { type DrawnCells, drawCells } from './gridCells';
 import { shownPositions } from './highlight';
 import { scopedSheetStyle } from './resourceStyles';
@@ -24,14 +25,16 @@ function galleryStyleText(mode: ResourceMode, result: string): string {
 // The cells are built with the document's own calls rather than as React elements: a resource
 // can hold thousands of icons, all in the document at once, and React's own work for each of
 // them came to more than building them. React owns the list element; drawCells keeps its cells.
-function IconList({ fonts, mode, fontClasses, keyword }: { fonts: readonly FontItem[]; mode: ResourceMode; fontClasses: readonly string[]; keyword: string }) {
+function IconList({ fonts, mode, fontClasses, keyword, closing }: { fonts: readonly FontItem[]; mode: ResourceMode; fontClasses: readonly string[]; keyword: string; closing: boolean }) {
   const shown = useMemo(() => shownPositions(fonts, keyword), [fonts, keyword]);
   const listRef = useRef<HTMLUListElement>(null);
   const drawn = useRef<DrawnCells | null>(null);
   useLayoutEffect(() => {
     const list = listRef.current;
-    drawn.current = list === null ? null : drawCells(list, drawn.current, fonts, mode, fontClasses, keyword, shown);
-  }, [fonts, mode, fontClasses, keyword, shown]);
+    // A closing list keeps what is on screen, and is drawn afresh should the panel open again.
+    if (list !== null && closing) keepCellsInView(list);
+    drawn.current = list === null || closing ? null : drawCells(list, drawn.current, fonts, mode, fontClasses, keyword, shown);
+  }, [fonts, mode, fontClasses, keyword, shown, closing]);
   if (shown.length === 0) {
     return (
       <div className="app-font-empty">
@@ -42,15 +45,21 @@ function IconList({ fonts, mode, fontClasses, keyword }: { fonts: readonly FontI
   return <ul className="app-font-list" ref={listRef} />;
 }
 
-/** The icons of one read, with a search box that narrows them by name and marks the keyword. */
-export function FontGallery({ fontConfig }: { fontConfig: FontConfig | null }) {
+/**
+ * The icons of one read, with a search box that narrows them by name and marks the keyword; while
+ * its panel is `closing`, it holds only the cells on screen.
+ */
+export function FontGallery({ fontConfig, closing = false }: { fontConfig: FontConfig | null; closing?: boolean }) {
   const [keyword, setKeyword] = useState('');
   const mode = fontConfig?.mode ?? 'unknown';
   const fonts = fontConfig?.fonts ?? noFonts;
   const result = fontConfig?.result ?? '';
   const styleText = useMemo(() => galleryStyleText(mode, result), [mode, result]);
   const fontClasses = useMemo(() => (mode === 'css' ? sheetFontClasses(result) : noFontClasses), [mode, result]);
-  const list = useMemo(() => <IconList fonts={fonts} mode={mode} fontClasses={fontClasses} keyword={keyword} />, [fonts, mode, fontClasses, keyword]);
+  const list = useMemo(
+    () => <IconList fonts={fonts} mode={mode} fontClasses={fontClasses} keyword={keyword} closing={closing} />,
+    [fonts, mode, fontClasses, keyword, closing],
+  );
   return (
     <section className="app-font-ostrel">
       {(mode === 'css' || mode === 'ttf') && <style type="text/css">{styleText}</style>}
