@@ -12,7 +12,7 @@ import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { By } from '../../tests/e2e/node_modules/selenium-webdriver/index.js';
 import { pageStands, sleep, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from '../../tests/e2e/harness.mjs';
-import { closeGrid, frameAfter, median, openGrid } from './frames.mjs';
+import { closeGrid, frameAfter, keystroke, median, openGrid } from './frames.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
 const font = join(import.meta.dirname, '..', '..', 'web', 'node_modules', '@mdi', 'font', 'fonts', 'materialdesignicons-webfont.woff');
@@ -74,16 +74,7 @@ try {
 
   const openApp = () => openGrid(driver);
   const closeApp = () => closeGrid(driver);
-  const keystrokeApp = async (keyword) =>
-    driver.executeAsyncScript(`
-      const [keyword] = arguments;
-      const done = arguments[arguments.length - 1];
-      const input = document.querySelector('.app-font-ostrel-search input');
-      const before = document.querySelectorAll('.app-font-item').length;
-      const start = performance.now();
-      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, keyword);
-      input.dispatchEvent(new Event('input', { bubbles: true }));
-      window.__frameAfter(start, () => document.querySelectorAll('.app-font-item').length !== before).then(done);`, keyword);
+  const keystrokeApp = (keyword) => keystroke(driver, keyword);
 
   // The cells of the bare page, with the font style text, from glyphlens's own first read.
   await openApp();

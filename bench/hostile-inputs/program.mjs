@@ -1,14 +1,29 @@
-// Times the open of each hostile input in the real program against a real resource of about its
-// size, both served from loopback and opened by link in the one web view: from the click on
-// "解析链接" to the first frame after the panel holds the read's content (the grid, or the empty
-// block of a failed read). Round 0 warms both up and is not counted; the order swaps every round.
-// Prints each round, the medians and the ratios hostile / real; it asserts nothing.
+// Times the open and the close of each hostile input in the real program against a real resource
+// of about its size, both served from loopback and opened by link in the one web view: from the
+// click on "解析链接" to the first frame after the panel holds the read's content (the grid, or the
+// empty block of a failed read), and from the click on the close control to the first frame after
+// the drawer has left the page. Round 0 warms both up and is not counted; the order swaps every
+// round. Then plain sprites of many symbols: their open, a keystroke in the search box and their
+// close against their own open, with the longest the page went without a frame while closing.
+// Prints each round, the medians and the ratios; it asserts nothing.
 import { readdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { By, Key } from '../../tests/e2e/node_modules/selenium-webdriver/index.js';
+import { frameAfter, keystroke } from '../gallery/frames.mjs';
 import { pageStands, startDrivenProgram, startXvfb, stopAll, temporaryFolder } from '../../tests/e2e/harness.mjs';
-import { commentedSheet, dotsSheet, longSelectorSheet, longSelectorSymbolScript, manyRulesSheet, multiplyingSymbolScript, nestedAmpersandSheet, sharedZerosWoff } from '../../tests/e2e/hostileResources.mjs';
+import {
+  commentedSheet,
+  commentedSymbolScript,
+  dotsSheet,
+  longSelectorSheet,
+  longSelectorSymbolScript,
+  manyRulesSheet,
+  multiplyingSymbolScript,
+  nestedAmpersandSheet,
+  plainSymbolScript,
+  sharedZerosWoff,
+} from '../../tests/e2e/hostileResources.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
 const npm = join(import.meta.dirname, '..', '..', 'web', 'node_modules');
@@ -72,10 +87,23 @@ const rows = [
     hostile: ['script: seven symbols, each using the next ten times', '/hostile/multiplying.js', multiplyingSymbolScript(), 'text/javascript'],
     real: ['bootstrap-icons symbols as a script', '/real/bootstrap-icons.js', bootstrapSymbolScript(multiplyingSymbolScript().length), 'text/javascript'],
   },
+  {
+    hostile: ['script: 200 cells of one symbol of 10,000 rectangles', '/hostile/commented.js', commentedSymbolScript(), 'text/javascript'],
+    real: ['200 symbols of 50 rectangles each', '/real/symbols-200x50.js', plainSymbolScript(200, 50), 'text/javascript'],
+  },
 ];
+
+// Plain sprites, each measured against its own open, and how many rounds each gets.
+const plainSprites = [20_000, 100_000].map((symbols) => ({
+  name: `${symbols.toLocaleString('en')} symbols of one rectangle`,
+  path: `/plain/${symbols}.js`,
+  body: plainSymbolScript(symbols, 1, '<rect x="2" y="2" width="12" height="12"/>'),
+  rounds: symbols > 50_000 ? Math.min(rounds, 2) : rounds,
+}));
 
 const routes = new Map(rows.flatMap(({ hostile, real }) => [hostile, real]).map(([, path, body, type]) => [path, { body, type }]));
 for (const file of readdirSync(join(mdi, 'fonts'))) if (!routes.has(`/mdi/fonts/${file}`)) routes.set(`/mdi/fonts/${file}`, { body: readFileSync(join(mdi, 'fonts', file)), type: 'font/woff2' });
+for (const { path, body } of plainSprites) routes.set(path, { body, type: 'text/javascript' });
 const server = createServer((request, response) => {
   const route = routes.get(decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname));
   if (route === undefined) response.writeHead(404).end();
@@ -90,9 +118,12 @@ const display = await startXvfb();
 const driver = await startDrivenProgram(display, temporaryFolder('bench-hostile'));
 try {
   await pageStands(driver);
+  // Before the cells' copies were counted, a large sprite took minutes to open and to close.
+  await driver.manage().setTimeouts({ script: 600_000 });
+  await driver.executeScript(frameAfter);
   const textarea = driver.findElement(By.css('.app-container-textarea'));
 
-  const open = async (path) => {
+  const openPanel = async (path) => {
     await textarea.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
     await textarea.sendKeys(origin + path);
     const time = await driver.executeAsyncScript(`
@@ -103,10 +134,28 @@ try {
       const poll = () => (shown() ? requestAnimationFrame(() => done(performance.now() - start)) : requestAnimationFrame(poll));
       poll();`);
     // A close that starts while the drawer still moves is not what is timed here.
-    await driver.wait(async () => driver.executeScript('return !/motion/.test(document.querySelector(".app-font-drawer .ant-drawer-content-wrapper")?.className ?? "motion")'), 10000);
-    await driver.executeScript('document.querySelector(".app-font-drawer-close").click()');
-    await driver.wait(async () => driver.executeScript('return document.querySelector(".ant-drawer") === null'), 10000);
+    await driver.wait(async () => driver.executeScript('return !/motion/.test(document.querySelector(".app-font-drawer .ant-drawer-content-wrapper")?.className ?? "motion")'), 600_000);
     return time;
+  };
+  // The close and the longest time between two frames while it ran: [ms, ms].
+  const closePanel = () =>
+    driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const start = performance.now();
+      let last = start;
+      let gap = 0;
+      document.querySelector('.app-font-drawer-close').click();
+      const frame = (now) => {
+        gap = Math.max(gap, now - last);
+        last = now;
+        if (document.querySelector('.ant-drawer') === null) requestAnimationFrame((end) => done([end - start, Math.max(gap, end - last)]));
+        else requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);`);
+  const open = async (path) => {
+    const opened = await openPanel(path);
+    const [closed] = await closePanel();
+    return { opened, closed };
   };
 
   const results = [];
@@ -119,14 +168,37 @@ try {
       if (round === 0) continue;
       times.hostile.push(measured.hostile);
       times.real.push(measured.real);
-      console.log(`${hostile[0]}, round ${round}: ${measured.hostile.toFixed(0)} ms; ${real[0]}: ${measured.real.toFixed(0)} ms`);
+      const shown = ({ opened, closed }) => `open ${opened.toFixed(0)} ms, close ${closed.toFixed(0)} ms`;
+      console.log(`${hostile[0]}, round ${round}: ${shown(measured.hostile)}; ${real[0]}: ${shown(measured.real)}`);
     }
-    results.push([hostile, real, median(times.hostile), median(times.real)]);
+    const medians = (side) => ({ opened: median(times[side].map(({ opened }) => opened)), closed: median(times[side].map(({ closed }) => closed)) });
+    results.push([hostile, real, medians('hostile'), medians('real')]);
   }
-  console.log('\nclick to panel content in the real program, medians:');
+  console.log('\nclick to panel content, and close to the drawer gone, in the real program, medians:');
   for (const [[hostileName, , hostileBody], [realName, , realBody], hostileMs, realMs] of results) {
     const size = (body) => `${(body.length / 1000).toFixed(0)} KB`;
-    console.log(`${hostileName} (${size(hostileBody)}) ${hostileMs.toFixed(0)} ms, ${realName} (${size(realBody)}) ${realMs.toFixed(0)} ms, ratio ${(hostileMs / realMs).toFixed(2)}`);
+    console.log(
+      `${hostileName} (${size(hostileBody)}) open ${hostileMs.opened.toFixed(0)} ms, close ${hostileMs.closed.toFixed(0)} ms; ` +
+        `${realName} (${size(realBody)}) open ${realMs.opened.toFixed(0)} ms, close ${realMs.closed.toFixed(0)} ms; ` +
+        `ratios open ${(hostileMs.opened / realMs.opened).toFixed(2)}, close ${(hostileMs.closed / realMs.closed).toFixed(2)}`,
+    );
+  }
+
+  console.log('\n== plain sprites: open, a keystroke, close');
+  for (const sprite of plainSprites) {
+    const figures = { opened: [], typed: [], closed: [], gap: [] };
+    for (let round = 0; round <= sprite.rounds; round += 1) {
+      const opened = await openPanel(sprite.path);
+      const typed = await keystroke(driver, '5');
+      // The close is timed on the whole grid again.
+      await keystroke(driver, '');
+      const [closed, gap] = await closePanel();
+      if (round === 0) continue;
+      for (const [name, value] of Object.entries({ opened, typed, closed, gap })) figures[name].push(value);
+      console.log(`${sprite.name}, round ${round}: open ${opened.toFixed(0)} ms, keystroke ${typed.toFixed(0)} ms, close ${closed.toFixed(0)} ms, longest frame gap while closing ${gap.toFixed(0)} ms`);
+    }
+    const [opened, typed, closed, gap] = ['opened', 'typed', 'closed', 'gap'].map((name) => median(figures[name]));
+    console.log(`${sprite.name} (${(sprite.body.length / 1000).toFixed(0)} KB), medians: open ${opened.toFixed(0)} ms, keystroke ${typed.toFixed(0)} ms, close ${closed.toFixed(0)} ms, close / open ${(closed / opened).toFixed(2)}, longest frame gap while closing ${gap.toFixed(0)} ms`);
   }
 } finally {
   await driver.quit().catch(() => {});

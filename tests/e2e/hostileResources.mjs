@@ -90,3 +90,19 @@ export function commentedSheet(sheet) {
   const length = sheet.length - lastEntry.length;
   return `/*${'x'.repeat(Math.max(0, length - 4))}*/${lastEntry}`;
 }
+
+const rect = '<rect width="1" height="1"/>';
+
+/**
+ * A symbol script of 283 KB that names `<symbol id="a"` 199 times in a comment beside one real
+ * symbol `a` of 10,000 rectangles: the listing makes 200 cells of it.
+ */
+export function commentedSymbolScript(names = 199, rectangles = 10_000) {
+  return `/* ${'<symbol id="a"'.repeat(names)} */\nwindow._iconfont_svg_string='<svg><symbol id="a" viewBox="0 0 16 16">${rect.repeat(rectangles)}</symbol></svg>';`;
+}
+
+/** A symbol script of `symbols` symbols of `shapes` rectangles each, as a real sprite holds. */
+export function plainSymbolScript(symbols, shapes = 1, shape = rect) {
+  const content = Array.from({ length: symbols }, (_, index) => `<symbol id="s${index}" viewBox="0 0 16 16">${shape.repeat(shapes)}</symbol>`);
+  return `window._iconfont_svg_string='<svg>${content.join('')}</svg>';`;
+}

@@ -54,6 +54,7 @@ const server = createServer((request, response) => {
   if (path === '/js/hostile.js') send(hostileScript());
   else if (path === '/js/multiplying.js') send(multiplyingSymbolScript());
   else if (path === '/js/root.js') send(script(`<g id="root"></g>${filled('holds-root')}`));
+  else if (path === '/js/home.js') send(script(filled('icon-home', 'fill="#ff0000"')));
   else if (path === '/js/plain.js') send(script(Array.from({ length: 40 }, (_, index) => filled(`plain${index}`)).join('')));
   else if (path.startsWith('/hold/')) held.set(path, response);
   else response.writeHead(404).end('no such file');
@@ -148,6 +149,22 @@ describe('symbol scripts that nobody vetted', () => {
     assert.ok(red[0] > 200 && red[1] < 60 && red[2] < 60, `the class rule of the sprite draws red, not ${red}`);
     assert.ok(green[1] > 200 && green[0] < 60, `the sprite's gradient draws green, not ${green}`);
     assert.ok(blue[2] > 200 && blue[0] < 60, `a plain fill draws blue, not ${blue}`);
+    await closeCompletely();
+  });
+
+  it("draws a record whose script holds no sprite with none of the earlier record's symbols", async () => {
+    // Asked first and answered last: its symbols stand only in a comment, so it has no sprite.
+    await readLink(driver, `${base}/hold/commented.js`);
+    while (!held.has('/hold/commented.js')) await sleep(20);
+    await readLink(driver, `${base}/js/home.js`);
+    assert.deepEqual(await openedPanel(), ['icon-home']);
+    const [red] = await drawnColours('.app-font-item .app-font-icon svg');
+    assert.ok(red[0] > 200 && red[1] < 60, `the sprite's own record draws its symbol red, not ${red}`);
+    held.get('/hold/commented.js').writeHead(200, { 'content-type': 'text/javascript' }).end('/* <symbol id="icon-home" <symbol id="only-listed" */');
+    await driver.wait(async () => (await openedPanel()).length === 2, 5000);
+    assert.deepEqual(await page('return [document.getElementById("iconfont"), document.querySelectorAll("symbol, [fill=\'#ff0000\']").length]'), [null, 0]);
+    const [drawn] = await drawnColours('.app-font-item .app-font-icon svg');
+    assert.ok(drawn.every((channel) => channel > 200), `the cell draws nothing on the panel's light ground, not ${drawn}`);
     await closeCompletely();
   });
 

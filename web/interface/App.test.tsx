@@ -129,14 +129,20 @@ describe('App and its drawer', () => {
     await deliver(symbols(script(sprite(['three'])), ['three']));
     expect(document.querySelectorAll('#iconfont')).toHaveLength(1);
     expect(Array.from(document.querySelectorAll('#iconfont symbol'), (symbol) => symbol.id)).toEqual(['three']);
-    // A record of another mode leaves the sprite until the drawer has closed; an empty script inserts nothing.
-    await deliver(glyphs('home'));
-    await deliver(symbols('', []));
-    expect(Array.from(document.querySelectorAll('#iconfont symbol'), (symbol) => symbol.id)).toEqual(['three']);
-    expect(document.querySelector('.app-font-empty .ant-empty-description')?.textContent).toBe('暂无数据');
+    // The next record takes the sprite out whatever it holds: a font, an empty script, or a
+    // script whose only symbol stands in a comment, which would otherwise draw the earlier one.
+    for (const next of [glyphs('home'), symbols('', []), symbols('/* <symbol id="three" */', ['three'])]) {
+      await deliver(symbols(script(sprite(['three'])), ['three']));
+      await deliver(next);
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(styleFontWait);
+      });
+      expect([next.mode, next.result, document.getElementById('iconfont')]).toEqual([next.mode, next.result, null]);
+    }
+    expect(names()).toEqual(['three']);
   });
 
-  it('keeps the drawer, its keyword and the sprite when a read turns a close back', async () => {
+  it('keeps the drawer and its keyword when a read turns a close back', async () => {
     render(<App />);
     await typeLink('https://cdn.example.com/icons.js');
     await deliver(symbols(script(sprite(['add-home', 'Add-add'])), ['add-home', 'Add-add']));
@@ -148,7 +154,8 @@ describe('App and its drawer', () => {
     fireEvent.click(document.querySelector('.app-font-drawer-close') as HTMLElement);
     await deliver(glyphs('add', 'Add', 'plus'));
     await endMotion();
-    expect(document.getElementById('iconfont')).not.toBeNull();
+    // The font's record took the sprite out as it was shown; the close, turned back, ended nothing.
+    expect([document.getElementById('iconfont'), document.querySelector('.ant-drawer-open') !== null]).toEqual([null, true]);
     expect(search().value).toBe('add');
     expect(names()).toEqual(['add']);
     expect(document.querySelector('.app-font-ostrel > style')?.textContent).toBe('.iconfont{font-family:"x" !important}');

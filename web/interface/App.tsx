@@ -29,8 +29,10 @@ export function App() {
     const read = latestRead.current;
     const show = (): void => {
       if (read !== latestRead.current) return;
-      // Before the drawer opens, so that the list's first drawing finds the symbols.
+      // Before the drawer opens, so that the list's first drawing finds the symbols; the sprite of
+      // the record shown before goes whatever this one holds, so that no cell draws with it.
       if (fontConfig.mode === 'svg' && fontConfig.result !== '') insertSymbolSprite(fontConfig.result);
+      else removeSymbolSprite();
       setState({ visible: true, fontConfig });
     };
     // A font's panel opens with its font loaded, so that its grid is laid out once.
@@ -57,7 +59,7 @@ export function App() {
           <CloseOutlined />
         </section>
         <section className="app-font-drawer-container">
-          <FontGallery fontConfig={state.fontConfig} />
+          <FontGallery fontConfig={state.fontConfig} closing={!state.visible} />
         </section>
       </SlideDrawer>
     </div>

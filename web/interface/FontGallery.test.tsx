@@ -5,8 +5,12 @@ import { afterEach, describe, expect, it } from 'vitest';
 import type { FontConfig } from '../reader/records';
 import { writeSheetStyle } from '../reader/css/sheetStyle';
 import { FontGallery } from './FontGallery';
+import { insertSymbolSprite, removeSymbolSprite } from './symbolSprite';
 
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  removeSymbolSprite();
+});
 
 const search = (): HTMLInputElement => screen.getByPlaceholderText('输入关键词搜索');
 const names = (): string[] => Array.from(document.querySelectorAll('.app-font-name'), (name) => name.textContent ?? '');
@@ -116,6 +120,24 @@ describe('FontGallery', () => {
     rerender(<FontGallery fontConfig={{ mode: 'css', fonts: [...fonts], result: '' }} />);
     expect(names()).toEqual(['Add-add', 'Add-add']);
     expect(cells().some((cell) => narrowed.includes(cell))).toBe(false);
+  });
+
+  it("draws a sprite's cells while their copies fit within the bound together, and each cell anew as a search narrows them", () => {
+    // The listing counts an id in a comment as often as it stands there: two hundred cells of a
+    // symbol of 1,000 rectangles, another one behind them, and a small one.
+    const large = (id: string): string => `<symbol id="${id}" viewBox="0 0 16 16">${'<rect width="1" height="1"/>'.repeat(1_000)}</symbol>`;
+    insertSymbolSprite(`x='<svg>${large('big')}${large('big-late')}<symbol id="small"><rect/></symbol></svg>'`);
+    const ids = [...Array<string>(200).fill('big'), 'big-late', 'small'];
+    const fontConfig: FontConfig = { mode: 'svg', fonts: ids.map((id) => ({ name: id, type: 'svg', icon: id })), result: '' };
+    render(<FontGallery fontConfig={fontConfig} />);
+    const drawn = (): string[] => Array.from(document.querySelectorAll('.app-font-item'), (cell) => (cell.querySelector('use') === null ? '' : (cell.querySelector('.app-font-name')?.textContent ?? '')));
+    // A copy of 1,001 elements each: 99 fit within the bound of 100,000, the rest keep an empty box.
+    expect(drawn()).toEqual([...Array<string>(99).fill('big'), ...Array<string>(102).fill(''), 'small']);
+    expect(document.querySelectorAll('.app-font-item svg.app-font-iconfont')).toHaveLength(202);
+    fireEvent.change(search(), { target: { value: 'late' } });
+    expect(drawn()).toEqual(['big-late']);
+    fireEvent.change(search(), { target: { value: '' } });
+    expect(drawn().filter((name) => name !== '')).toEqual([...Array<string>(99).fill('big'), 'small']);
   });
 
   it('puts its class on the search box frame that holds the icon, the field and the clear button', () => {

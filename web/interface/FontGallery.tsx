@@ -3,6 +3,7 @@ import { Empty, Input } from 'antd';
 import { memo, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { FontConfig, FontItem, ResourceMode } from '../reader/records';
 import { sheetFontClasses } from '../reader/css/sheetStyle';
+import { keepCellsInView } from './cellsInView';
 import { type DrawnCells, drawCells } from './gridCells';
 import { shownPositions } from './highlight';
 
@@ -12,14 +13,16 @@ const noFontClasses: string[] = [];
 // The cells are built with the document's own calls rather than as React elements: a resource
 // can hold thousands of icons, all in the document at once, and React's own work for each of
 // them came to more than building them. React owns the list element; drawCells keeps its cells.
-const IconList = memo(function IconList({ fonts, mode, fontClasses, keyword }: { fonts: readonly FontItem[]; mode: ResourceMode; fontClasses: readonly string[]; keyword: string }) {
+const IconList = memo(function IconList({ fonts, mode, fontClasses, keyword, closing }: { fonts: readonly FontItem[]; mode: ResourceMode; fontClasses: readonly string[]; keyword: string; closing: boolean }) {
   const shown = useMemo(() => shownPositions(fonts, keyword), [fonts, keyword]);
   const listRef = useRef<HTMLUListElement>(null);
   const drawn = useRef<DrawnCells | null>(null);
   useLayoutEffect(() => {
     const list = listRef.current;
-    drawn.current = list === null ? null : drawCells(list, drawn.current, fonts, mode, fontClasses, keyword, shown);
-  }, [fonts, mode, fontClasses, keyword, shown]);
+    // A closing list keeps what is on screen, and is drawn afresh should the panel open again.
+    if (list !== null && closing) keepCellsInView(list);
+    drawn.current = list === null || closing ? null : drawCells(list, drawn.current, fonts, mode, fontClasses, keyword, shown);
+  }, [fonts, mode, fontClasses, keyword, shown, closing]);
   if (shown.length === 0) {
     return (
       <div className="app-font-empty">
@@ -30,8 +33,11 @@ const IconList = memo(function IconList({ fonts, mode, fontClasses, keyword }: {
   return <ul className="app-font-list" ref={listRef} />;
 });
 
-/** The icons of one read, with a search box that narrows them by name and marks the keyword. */
-export function FontGallery({ fontConfig }: { fontConfig: FontConfig | null }) {
+/**
+ * The icons of one read, with a search box that narrows them by name and marks the keyword; while
+ * its panel is `closing`, it holds only the cells on screen.
+ */
+export function FontGallery({ fontConfig, closing = false }: { fontConfig: FontConfig | null; closing?: boolean }) {
   const [keyword, setKeyword] = useState('');
   const mode = fontConfig?.mode ?? 'unknown';
   const fonts = fontConfig?.fonts ?? noFonts;
@@ -50,7 +56,7 @@ export function FontGallery({ fontConfig }: { fontConfig: FontConfig | null }) {
           onChange={(event) => setKeyword(event.target.value)}
         />
       </section>
-      <IconList fonts={fonts} mode={mode} fontClasses={fontClasses} keyword={keyword} />
+      <IconList fonts={fonts} mode={mode} fontClasses={fontClasses} keyword={keyword} closing={closing} />
     </section>
   );
 }

@@ -1,6 +1,8 @@
 import type { FontItem, ResourceMode } from '../reader/records';
 import { entryFontClass } from '../reader/css/fontClasses';
-import { iconCell, markCellName } from './iconCells';
+import { drawnSymbolPositions } from './drawnSymbols';
+import { drawCellSymbol, iconCell, markCellName } from './iconCells';
+import { spriteDrawnElements } from './symbolSprite';
 
 /** The cells drawn in one list element, by the position of their entry in `fonts`. */
 export interface DrawnCells {
@@ -10,14 +12,18 @@ export interface DrawnCells {
   fontClasses: readonly string[];
   keyword: string;
   cells: Map<number, HTMLLIElement>;
+  /** The positions whose symbol the cell draws; empty for a font or a sheet. */
+  drawnSymbols: ReadonlySet<number>;
 }
+
+const noPositions: ReadonlySet<number> = new Set();
 
 /**
  * Draws the entries at the `shown` positions of `fonts` into `list`, in order. Within one record a
  * cell that stays shown when the keyword changes is kept where it stands, only its name marked
  * anew, as a keyed list keeps its elements: a narrowing then removes cells rather than building
  * the rest again. A new record, mode, list element or set of the sheet's font classes is drawn
- * afresh.
+ * afresh. Of a sprite's cells, those whose copies fit together within the bound draw their symbol.
  */
 export function drawCells(
   list: HTMLUListElement,
@@ -29,10 +35,11 @@ export function drawCells(
   shown: readonly number[],
 ): DrawnCells {
   const cells = new Map<number, HTMLLIElement>();
+  const drawnSymbols = mode === 'svg' ? drawnSymbolPositions(fonts, shown, spriteDrawnElements()) : noPositions;
   const entry = (position: number): FontItem => fonts[position] as FontItem;
   const cell = (position: number): HTMLLIElement => {
     const item = entry(position);
-    return iconCell(item, mode, keyword, mode === 'css' ? entryFontClass(item.name, fontClasses) : undefined);
+    return iconCell(item, mode, keyword, mode === 'css' ? entryFontClass(item.name, fontClasses) : undefined, drawnSymbols.has(position));
   };
   if (previous === null || previous.list !== list || previous.fonts !== fonts || previous.mode !== mode || previous.fontClasses !== fontClasses) {
     const drawn = document.createDocumentFragment();
@@ -42,7 +49,7 @@ export function drawCells(
       drawn.append(built);
     }
     list.replaceChildren(drawn);
-    return { list, fonts, mode, fontClasses, keyword, cells };
+    return { list, fonts, mode, fontClasses, keyword, cells, drawnSymbols };
   }
   const staying = new Set(shown);
   for (const [position, cell] of previous.cells) if (!staying.has(position)) cell.remove();
@@ -57,9 +64,10 @@ export function drawCells(
       cells.set(position, built);
     } else {
       if (keyword !== previous.keyword) markCellName(kept, entry(position), keyword);
+      if (drawnSymbols.has(position) !== previous.drawnSymbols.has(position)) drawCellSymbol(kept, entry(position), drawnSymbols.has(position));
       cells.set(position, kept);
       next = kept.nextSibling;
     }
   }
-  return { list, fonts, mode, fontClasses, keyword, cells };
+  return { list, fonts, mode, fontClasses, keyword, cells, drawnSymbols };
 }

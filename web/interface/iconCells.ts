@@ -12,16 +12,21 @@ function glyphCharacter(icon: string): string {
   return valid ? String.fromCodePoint(codePoint) : '\ufffd';
 }
 
-function iconElement(item: FontItem, mode: ResourceMode, fontClass: string | undefined): Element {
-  if (item.type === 'svg') {
-    const svg = document.createElementNS(svgNamespace, 'svg');
-    svg.setAttribute('class', 'app-font-iconfont');
-    svg.setAttribute('aria-hidden', 'true');
+// A symbol past the bound of the cells' copies keeps its 36 px box and draws nothing in it.
+function symbolIcon(id: string, drawn: boolean): SVGSVGElement {
+  const svg = document.createElementNS(svgNamespace, 'svg');
+  svg.setAttribute('class', 'app-font-iconfont');
+  svg.setAttribute('aria-hidden', 'true');
+  if (drawn) {
     const use = document.createElementNS(svgNamespace, 'use');
-    use.setAttributeNS(xlinkNamespace, 'xlink:href', `#${item.icon}`);
+    use.setAttributeNS(xlinkNamespace, 'xlink:href', `#${id}`);
     svg.append(use);
-    return svg;
   }
+  return svg;
+}
+
+function iconElement(item: FontItem, mode: ResourceMode, fontClass: string | undefined, symbolDrawn: boolean): Element {
+  if (item.type === 'svg') return symbolIcon(item.icon, symbolDrawn);
   const icon = document.createElement('i');
   icon.className = item.name === '' ? 'app-font-iconfont iconfont' : `app-font-iconfont iconfont ${item.name}`;
   // A sheet's icon draws through the base class that gives its font, where the cell lacks it.
@@ -44,14 +49,15 @@ export function highlightedName(keyword: string, name: string): HTMLSpanElement 
 /**
  * One cell of the grid: the icon over its name, the keyword marked in the name. Every text is set
  * as text and every value as an attribute; nothing of a resource is parsed as markup. A sheet's
- * icon also carries `fontClass`, the sheet's class that gives it its font, when it has one.
+ * icon also carries `fontClass`, the sheet's class that gives it its font, when it has one; a
+ * symbol's icon draws its symbol only when `symbolDrawn`.
  */
-export function iconCell(item: FontItem, mode: ResourceMode, keyword: string, fontClass?: string): HTMLLIElement {
+export function iconCell(item: FontItem, mode: ResourceMode, keyword: string, fontClass?: string, symbolDrawn = true): HTMLLIElement {
   const cell = document.createElement('li');
   cell.className = 'app-font-item';
   const iconBox = document.createElement('section');
   iconBox.className = 'app-font-icon';
-  iconBox.append(iconElement(item, mode, fontClass));
+  iconBox.append(iconElement(item, mode, fontClass, symbolDrawn));
   const name = document.createElement('p');
   name.className = 'app-font-name';
   name.title = item.name;
@@ -63,4 +69,9 @@ export function iconCell(item: FontItem, mode: ResourceMode, keyword: string, fo
 /** Marks another keyword in a cell that `iconCell` built for `item`. */
 export function markCellName(cell: HTMLLIElement, item: FontItem, keyword: string): void {
   cell.lastElementChild?.replaceChildren(highlightedName(keyword, item.name));
+}
+
+/** Draws or leaves empty the symbol of a cell that `iconCell` built for `item`. */
+export function drawCellSymbol(cell: HTMLLIElement, item: FontItem, drawn: boolean): void {
+  cell.firstElementChild?.replaceChildren(symbolIcon(item.icon, drawn));
 }

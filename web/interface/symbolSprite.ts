@@ -49,11 +49,16 @@ function clean(root: Element): void {
   }
 }
 
-/** The cleaned top-level svg elements of the script's sprite, in order; empty when it has none. */
-export function takeSymbolSprite(scriptText: string): SVGSVGElement[] {
+interface TakenSprite {
+  sprites: SVGSVGElement[];
+  /** By id, the elements that a `use` of it draws from the sprites. */
+  drawnElements: ReadonlyMap<string, number>;
+}
+
+function takeSprite(scriptText: string): TakenSprite {
   const start = scriptText.indexOf('<svg');
   const closing = scriptText.lastIndexOf('</svg>');
-  if (start === -1 || closing === -1 || closing < start) return [];
+  if (start === -1 || closing === -1 || closing < start) return { sprites: [], drawnElements: new Map() };
   // A template's content is parsed into a document without a browsing context: nothing in it runs or loads.
   const template = document.createElement('template');
   template.innerHTML = scriptText.slice(start, closing + '</svg>'.length);
@@ -61,19 +66,40 @@ export function takeSymbolSprite(scriptText: string): SVGSVGElement[] {
     (node): node is SVGSVGElement => node.namespaceURI === svgNamespace && node.localName === 'svg',
   );
   for (const sprite of sprites) clean(sprite);
-  boundUseReferences(sprites);
-  return sprites;
+  return { sprites, drawnElements: boundUseReferences(sprites) };
+}
+
+/** The cleaned top-level svg elements of the script's sprite, in order; empty when it has none. */
+export function takeSymbolSprite(scriptText: string): SVGSVGElement[] {
+  return takeSprite(scriptText).sprites;
+}
+
+// Kept with the holder rather than beside it, so that the counts leave the page with their sprite.
+const drawnElementsByHolder = new WeakMap<Element, ReadonlyMap<string, number>>();
+
+const noDrawnElements: ReadonlyMap<string, number> = new Map();
+
+/**
+ * By id, the elements that a `use` of "#" and the id draws from the sprite in the page; an id that
+ * the sprite lacks draws none of it.
+ */
+export function spriteDrawnElements(): ReadonlyMap<string, number> {
+  const holder = document.getElementById(spriteElementId);
+  return (holder === null ? undefined : drawnElementsByHolder.get(holder)) ?? noDrawnElements;
 }
 
 export function removeSymbolSprite(): void {
   document.getElementById(spriteElementId)?.remove();
 }
 
-/** Puts the script's sprite into the page, replacing an earlier one; a script without a sprite changes nothing. */
+/**
+ * Puts the script's sprite into the page in place of an earlier one. A script without a sprite
+ * still takes the earlier one out: a record draws only with its own symbols.
+ */
 export function insertSymbolSprite(scriptText: string): void {
-  const sprites = takeSymbolSprite(scriptText);
-  if (sprites.length === 0) return;
   removeSymbolSprite();
+  const { sprites, drawnElements } = takeSprite(scriptText);
+  if (sprites.length === 0) return;
   const holder = document.createElement('div');
   holder.id = spriteElementId;
   holder.setAttribute('aria-hidden', 'true');
@@ -81,5 +107,6 @@ export function insertSymbolSprite(scriptText: string): void {
   // a fixed-position element inside, which would otherwise cover the window and take its clicks.
   Object.assign(holder.style, { position: 'absolute', width: '0', height: '0', overflow: 'hidden', contain: 'strict' });
   holder.append(...sprites);
+  drawnElementsByHolder.set(holder, drawnElements);
   document.body.insertBefore(holder, document.body.firstChild);
 }

@@ -17,8 +17,10 @@ function referenceOf(use: Element): string | null {
 /**
  * Drops from the sprites each `use` that names nothing inside them, closes a cycle, or would take
  * the copies past the bounds. A sprite whose symbols use a few others keeps every reference.
+ * Returns, by id, the elements that a `use` of the element with that id draws from the sprites
+ * as kept: Infinity for one too deep or too entangled to count.
  */
-export function boundUseReferences(sprites: readonly Element[]): void {
+export function boundUseReferences(sprites: readonly Element[]): ReadonlyMap<string, number> {
   const byId = new Map<string, Element>();
   for (const sprite of sprites) {
     for (const element of [sprite, ...sprite.querySelectorAll('[id]')]) {
@@ -81,4 +83,5 @@ export function boundUseReferences(sprites: readonly Element[]): void {
     return total;
   };
   for (const sprite of sprites) drawnElements(sprite, 0);
+  return new Map(Array.from(byId, ([id, element]) => [id, counted.get(element) ?? Number.POSITIVE_INFINITY]));
 }

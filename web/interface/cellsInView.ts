@@ -1,0 +1,38 @@
+// A panel that closes slides away with the cells on screen; tearing down thousands of cells at the
+// end of the motion, and restyling them all as it starts, cost more than building them did. So
+// the cells off screen go as the close starts, and a spacer holds the place of those above, so
+// that the cells left stand where they stood.
+
+// The first of `count` cells in document order, all of one height and in rows, for which `after`
+// holds; `after` must turn true at most once along the cells.
+function firstCellWhere(cells: HTMLCollection, after: (box: DOMRect) => boolean): number {
+  let low = 0;
+  let high = cells.length;
+  while (low < high) {
+    const middle = (low + high) >>> 1;
+    if (after((cells[middle] as Element).getBoundingClientRect())) high = middle;
+    else low = middle + 1;
+  }
+  return low;
+}
+
+/** Takes out of `list` the cells that stand wholly above or below the window, leaving the others where they appear. */
+export function keepCellsInView(list: HTMLUListElement): void {
+  const cells = list.children;
+  // A list that is not laid out has no place on screen to keep.
+  if (cells.length === 0 || list.getBoundingClientRect().height === 0) return;
+  const first = firstCellWhere(cells, (box) => box.bottom > 0);
+  const end = firstCellWhere(cells, (box) => box.top >= window.innerHeight);
+  if (first === 0 && end === cells.length) return;
+  const kept: Node[] = [];
+  if (first > 0 && first < end) {
+    const spacer = document.createElement('li');
+    spacer.setAttribute('aria-hidden', 'true');
+    const above = (cells[first] as Element).getBoundingClientRect().top - (cells[0] as Element).getBoundingClientRect().top;
+    Object.assign(spacer.style, { display: 'block', height: `${above}px` });
+    kept.push(spacer);
+  }
+  for (let index = first; index < end; index += 1) kept.push(cells[index] as Element);
+  // Replacing every child at once costs a third of taking the same cells out as a range.
+  list.replaceChildren(...kept);
+}
