@@ -108,6 +108,8 @@ export function namedFamilies(property: string, tokens: readonly CSSToken[]): Na
   return families;
 }
 
+const isVarFunction = (token: CSSToken): boolean => token[0] === TokenType.Function && tokenValue(token).toLowerCase() === 'var';
+
 /** Where the strings of a value's `var()` functions stand among its tokens: their fallbacks' strings. */
 function stringsInVar(tokens: readonly CSSToken[]): Set<number> {
   const strings = new Set<number>();
@@ -147,18 +149,25 @@ const familyToken = (family: string): CSSToken => [TokenType.String, quoted(fami
 export function withResourceFamilies(property: string, tokens: readonly CSSToken[], renamed: ReadonlyMap<string, string>, appended: readonly string[]): readonly CSSToken[] {
   if (renamed.size === 0) return tokens;
   const isCustom = property.startsWith('--');
+  const name = property.toLowerCase();
+  // Most declarations name no family at all: no list of them, and no string where one could stand.
+  if (name !== 'font-family' && name !== 'font' && !((isCustom || tokens.some(isVarFunction)) && tokens.some((token) => token[0] === TokenType.String))) return tokens;
   const listed = namedFamilies(property, tokens);
   const named = new Set<string>();
   const out: CSSToken[] = [];
   let copied = 0;
+  const copy = (until: number): void => {
+    for (; copied < until; copied++) out.push(tokens[copied] as CSSToken);
+  };
   for (const { family, start, end } of listed) {
     const name = renamed.get(familyKey(family));
     if (name === undefined) continue;
     named.add(name);
-    out.push(...tokens.slice(copied, start), familyToken(name));
+    copy(start);
+    out.push(familyToken(name));
     copied = end;
   }
-  out.push(...tokens.slice(copied));
+  copy(tokens.length);
   // Strings of custom properties and of var() fallbacks name families where no list says so.
   const inVar = stringsInVar(out);
   for (let index = 0; index < out.length; index++) {
@@ -169,7 +178,6 @@ export function withResourceFamilies(property: string, tokens: readonly CSSToken
     if (inVar.has(index)) named.add(name);
     out[index] = familyToken(name);
   }
-  const name = property.toLowerCase();
   if (named.size === 0 || (name !== 'font-family' && name !== 'font')) return out;
   const others = appended.filter((family) => !named.has(family));
   if (others.length === 0) return out;

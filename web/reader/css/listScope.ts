@@ -83,17 +83,22 @@ function hasShortSelector(prelude: readonly CSSToken[]): boolean {
   return tokens <= 5;
 }
 
-/** Whether a rule's block may hold what a cell needs, judged on its selectors before the block is read. */
-export function mayStyleCell(prelude: readonly CSSToken[], entryClasses: ReadonlySet<string>): boolean {
+/**
+ * The selectors of a rule whose block may hold what a cell needs, judged before the block is read;
+ * null for a rule that holds nothing a cell needs.
+ */
+export function cellSelectors(prelude: readonly CSSToken[], entryClasses: ReadonlySet<string>): ReadonlyArray<ComplexSelector | null> | null {
   // A plain class, `.name` with at most a pseudo-element, may be a font class, which the faces
   // decide once all of them are read.
-  if (!namesCellOrRoot(prelude, entryClasses) && !hasShortSelector(prelude)) return false;
-  return readSelectors(prelude).some((selector) => {
+  if (!namesCellOrRoot(prelude, entryClasses) && !hasShortSelector(prelude)) return null;
+  const selectors = readSelectors(prelude);
+  const mayStyle = selectors.some((selector) => {
     if (selector === null) return false;
     const last = selector.compounds[selector.compounds.length - 1] as CompoundSelector;
     const plain = selector.compounds.length === 1 && last.simples.length === 1 && last.simples[0]?.kind === 'class';
     return plain || rootCompounds(selector) === selector.compounds.length || selectsCell(last, entryClasses);
   });
+  return mayStyle ? selectors : null;
 }
 
 /** The classes that the gallery gives a sheet entry's cell, besides its font class. */

@@ -193,8 +193,9 @@ class SelectorReader {
   }
 
   private attribute(): SimpleSelector | null {
-    const end = this.tokens.findIndex((token, at) => at > this.index && token[0] === TokenType.CloseSquare);
-    if (end < 0) return null;
+    let end = this.index + 1;
+    while (end < this.tokens.length && (this.tokens[end] as CSSToken)[0] !== TokenType.CloseSquare) end++;
+    if (end >= this.tokens.length) return null;
     const inside = this.tokens.slice(this.index + 1, end).filter((token) => token[0] !== TokenType.Whitespace);
     this.index = end + 1;
     const [name, first, second, value, modifier, ...rest] = inside;
@@ -228,7 +229,7 @@ function simpleCount(simple: SimpleSelector): number {
 }
 
 /** Each selector of a rule's prelude, as read, or null where it is outside the list or its bounds. */
-export function readSelectors(prelude: readonly CSSToken[]): Array<ComplexSelector | null> {
+export function readSelectors(prelude: readonly CSSToken[]): ReadonlyArray<ComplexSelector | null> {
   return commaPieces(prelude).map((piece) => {
     const tokens = trimmed(piece);
     if (tokens.length === 0) return null;

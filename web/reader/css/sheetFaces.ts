@@ -59,8 +59,9 @@ function writtenSource(tokens: readonly CSSToken[], sheetLink: string): string |
   // Then its format() and tech() hints.
   while (index < parts.length) {
     const hint = parts[index] as CSSToken;
-    const close = parts.findIndex((token, at) => at > index && token[0] === TokenType.CloseParen);
-    if (hint[0] !== TokenType.Function || close < 0) return null;
+    let close = index + 1;
+    while (close < parts.length && (parts[close] as CSSToken)[0] !== TokenType.CloseParen) close++;
+    if (hint[0] !== TokenType.Function || close >= parts.length) return null;
     const name = tokenValue(hint).toLowerCase();
     const values = argumentsOf(parts.slice(index + 1, close));
     if (values === null || (name !== 'format' && name !== 'tech')) return null;
@@ -86,7 +87,7 @@ export function writtenFace(rule: AtRule, sheetLink: string, renamed: ReadonlyMa
       const sources = commaPieces(declaration.value).map((piece) => writtenSource(piece, sheetLink));
       if (sources.every((source) => source !== null) && sources.length > 0) declarations.push(`src: ${sources.join(', ')}`);
     } else if (faceDescriptors.has(name)) {
-      declarations.push(...writtenDeclarations([declaration], () => false));
+      for (const written of writtenDeclarations([declaration], () => false)) declarations.push(written);
     }
   }
   return family === undefined ? null : `@font-face { ${[`font-family: ${quoted(family)}`, ...declarations].map((declaration) => `${declaration};`).join(' ')} }`;

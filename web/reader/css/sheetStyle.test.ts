@@ -58,6 +58,13 @@ describe('what no cell needs, and every shape outside the list, is left out', ()
     expect(kept(`${long} { color: blue; } .icon-a:before { content: "a"; }`)).toEqual([`${scope} .icon-a::before { content: "a"; }`]);
   });
 
+  it('writes a family list of 200,000 names and passes over a selector of 50,000 attribute tests, in time that follows them', () => {
+    const families = Array.from({ length: 200_000 }, (_, index) => `"f${index}"`).join(', ');
+    const [face, rule] = kept(`@font-face { font-family: f1; } .icon-a { font-family: ${families}; } ${'[a]'.repeat(50_000)}.icon-a { color: red }`);
+    expect(face).toBe('@font-face { font-family: "f1 (icon font)"; }');
+    expect(rule?.startsWith(`${scope} .icon-a { font-family: "f0", "f1 (icon font)", "f2", `)).toBe(true);
+  });
+
   it('reads past a thousand nested blocks to the icon after them, in time that follows the text', () => {
     const deep = `${'.zz {'.repeat(1000)}${'}'.repeat(1000)}`;
     expect(kept(`${deep} .icon-a:before { content: "a"; }`)).toEqual([`${scope} .icon-a::before { content: "a"; }`]);

@@ -7,9 +7,11 @@
 
 import { ownFaceName, withResourceFamilies } from './faces';
 import { declaredFamilies, fontClassesOf } from './fontClasses';
-import { entryClasses, galleryListScope, mayStyleCell, scopedToList } from './listScope';
+import { cellSelectors, entryClasses, galleryListScope, scopedToList } from './listScope';
+import { type ComplexSelector, readSelectors } from './selectors';
 import { writtenFace } from './sheetFaces';
 import { type CssRule, type Grammar, readStatements } from './statements';
+import type { CSSToken } from './tokens';
 import { fragmentsAndData } from './values';
 import { writtenRules } from './writer';
 
@@ -28,13 +30,21 @@ const sheetGrammar = (readsStyleRule?: Grammar['readsStyleRule']): Grammar => ({
  */
 export function writeSheetStyle(text: string, sheetLink: string, names: readonly string[]): string {
   const classes = entryClasses(names);
-  const rules: CssRule[] = readStatements(text, sheetGrammar((prelude) => mayStyleCell(prelude, classes)));
+  // The selectors of the rules read, as they were read to judge them.
+  const read = new Map<readonly CSSToken[], ReadonlyArray<ComplexSelector | null>>();
+  const readsStyleRule = (prelude: readonly CSSToken[]): boolean => {
+    const selectors = cellSelectors(prelude, classes);
+    if (selectors !== null) read.set(prelude, selectors);
+    return selectors !== null;
+  };
+  const rules: CssRule[] = readStatements(text, sheetGrammar(readsStyleRule));
   const renamed = new Map<string, string>();
   for (const [key, family] of declaredFamilies(rules)) renamed.set(key, ownFaceName(family));
   const families = [...renamed.values()];
   const cellClasses = new Set([...classes, ...fontClassesOf(rules)]);
   return writtenRules(rules, {
     keepsLink: fragmentsAndData,
+    selectors: (prelude) => read.get(prelude) ?? readSelectors(prelude),
     scoped: (selector) => scopedToList(selector, cellClasses),
     value: (declaration) => withResourceFamilies(declaration.name, declaration.value, renamed, families),
     atRule: (rule) => writtenFace(rule, sheetLink, renamed),

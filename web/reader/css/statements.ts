@@ -55,11 +55,11 @@ interface Group {
   readonly rules: CssRule[];
 }
 
-/** What the walker is reading. */
-type Reading =
-  | { readonly kind: 'rules' }
-  | { readonly kind: 'declarations'; readonly name: string | null; readonly prelude: readonly CSSToken[]; readonly declarations: Declaration[] }
-  | { readonly kind: 'passing'; depth: number };
+// What the walker is reading: a list of rules, a block of declarations, or a block it passes over.
+// Plain numbers and variables of one type each, so that the engine keeps its fast code for the loop.
+const inRules = 0;
+const inDeclarations = 1;
+const passing = 2;
 
 function declarationOf(tokens: readonly CSSToken[]): Declaration | null {
   const [name, ...rest] = trimmed(tokens);
@@ -80,114 +80,157 @@ const atRulePrelude = (prelude: readonly CSSToken[]): readonly CSSToken[] => tri
 
 /** The statements of a style text, as far as `grammar` admits them, in the order of the text. */
 export function readStatements(text: string, grammar: Grammar): CssRule[] {
-  return walk(text, grammar, { kind: 'rules' });
+  return walk(text, grammar, false);
 }
 
 /** The declarations of a text that holds nothing else, as a style attribute does. */
 export function readDeclarations(text: string): readonly Declaration[] {
-  const [rule] = walk(text, { declarationBlocks: new Set(), groupingBlocks: new Set(), groupingDepth: 0 }, { kind: 'declarations', name: null, prelude: [], declarations: [] });
+  const [rule] = walk(text, { declarationBlocks: new Set(), groupingBlocks: new Set(), groupingDepth: 0 }, true);
   return rule?.kind === 'style' ? rule.declarations : [];
 }
 
-function walk(text: string, grammar: Grammar, start: Reading): CssRule[] {
-  const top: CssRule[] = [];
-  const groups: Group[] = [];
-  let reading: Reading = start;
+// The walker's state lives in one object whose methods stay the same from text to text, so that
+// the engine's fast code for them outlives a walk.
+class Walker {
+  readonly top: CssRule[] = [];
+  private readonly groups: Group[] = [];
+  private reading: number;
+  // Of a block passed over: how deep the walker stands in it.
+  private depth = 0;
+  // Of a block of declarations: its at-rule's name (null for a style rule), prelude and declarations.
+  private blockName: string | null = null;
+  private blockPrelude: readonly CSSToken[] = [];
+  private declarations: Declaration[] = [];
   // The prelude or declaration being read, and whether a token of it was mended or out of place.
-  let pending: CSSToken[] = [];
-  let flawed = false;
-  const brackets = new Brackets();
+  private pending: CSSToken[] = [];
+  private flawed = false;
+  private readonly brackets = new Brackets();
 
-  const list = (): CssRule[] => groups[groups.length - 1]?.rules ?? top;
-  const restart = (): void => {
-    pending = [];
-    flawed = false;
-    brackets.reset();
-  };
-  const endDeclaration = (): void => {
-    if (reading.kind !== 'declarations') return;
-    const declaration = flawed || brackets.broken ? null : declarationOf(pending);
-    if (declaration !== null) reading.declarations.push(declaration);
-    restart();
-  };
-  const endBlock = (): void => {
-    if (reading.kind !== 'declarations') return;
-    endDeclaration();
-    const { name, prelude, declarations } = reading;
-    list().push(name === null ? { kind: 'style', prelude, declarations } : { kind: 'at-rule', name, prelude, declarations });
-    reading = { kind: 'rules' };
-  };
-  const endGroup = (): void => {
-    const group = groups.pop();
-    if (group !== undefined) list().push({ kind: 'at-rule', name: group.name, prelude: group.prelude, rules: group.rules });
-  };
+  constructor(
+    private readonly grammar: Grammar,
+    startInDeclarations: boolean,
+  ) {
+    this.reading = startInDeclarations ? inDeclarations : inRules;
+  }
+
+  private list(): CssRule[] {
+    return this.groups[this.groups.length - 1]?.rules ?? this.top;
+  }
+
+  private restart(): void {
+    this.pending = [];
+    this.flawed = false;
+    this.brackets.reset();
+  }
+
+  private endDeclaration(): void {
+    const declaration = this.flawed || this.brackets.broken ? null : declarationOf(this.pending);
+    if (declaration !== null) this.declarations.push(declaration);
+    this.restart();
+  }
+
+  private endBlock(): void {
+    this.endDeclaration();
+    const { blockName: name, blockPrelude: prelude, declarations } = this;
+    this.list().push(name === null ? { kind: 'style', prelude, declarations } : { kind: 'at-rule', name, prelude, declarations });
+    this.reading = inRules;
+  }
+
+  private readDeclarations(name: string | null, prelude: readonly CSSToken[]): void {
+    this.reading = inDeclarations;
+    this.blockName = name;
+    this.blockPrelude = prelude;
+    this.declarations = [];
+  }
+
+  private passOver(levels: number): void {
+    this.reading = passing;
+    this.depth = levels;
+  }
+
+  private endGroup(): void {
+    const group = this.groups.pop();
+    if (group !== undefined) this.list().push({ kind: 'at-rule', name: group.name, prelude: group.prelude, rules: group.rules });
+  }
+
   // A prelude's block opens: what it holds decides how it is read.
-  const openBlock = (): void => {
-    const prelude = pending;
-    const sound = !flawed && !brackets.broken;
-    restart();
+  private openBlock(): void {
+    const prelude = this.pending;
+    const sound = !this.flawed && !this.brackets.broken;
+    this.restart();
     const name = atRuleName(prelude);
-    if (sound && name !== null && grammar.groupingBlocks.has(name) && groups.length < grammar.groupingDepth) {
-      groups.push({ name, prelude: atRulePrelude(prelude), rules: [] });
+    const { grammar } = this;
+    let selectors: readonly CSSToken[] | undefined;
+    if (sound && name !== null && grammar.groupingBlocks.has(name) && this.groups.length < grammar.groupingDepth) {
+      this.groups.push({ name, prelude: atRulePrelude(prelude), rules: [] });
     } else if (sound && name !== null && grammar.declarationBlocks.has(name)) {
-      reading = { kind: 'declarations', name, prelude: atRulePrelude(prelude), declarations: [] };
-    } else if (sound && name === null && (grammar.readsStyleRule?.(prelude) ?? true)) {
-      reading = { kind: 'declarations', name: null, prelude: trimmed(prelude), declarations: [] };
+      this.readDeclarations(name, atRulePrelude(prelude));
+    } else if (sound && name === null && (grammar.readsStyleRule?.((selectors = trimmed(prelude))) ?? true)) {
+      this.readDeclarations(null, selectors ?? trimmed(prelude));
     } else {
-      reading = { kind: 'passing', depth: 1 };
+      this.passOver(1);
     }
-  };
+  }
 
-  visitCssTokens(text, (token, mended) => {
+  take(token: CSSToken, mended: boolean): void {
     const kind = token[0];
-    if (reading.kind === 'passing') {
-      if (kind === TokenType.OpenCurly) reading.depth++;
-      else if (kind === TokenType.CloseCurly && --reading.depth === 0) reading = { kind: 'rules' };
+    if (this.reading === passing) {
+      // Only the braces count here: the tokens of a block passed over are never looked at.
+      if (kind === TokenType.OpenCurly) this.depth++;
+      else if (kind === TokenType.CloseCurly && --this.depth === 0) this.reading = inRules;
       return;
     }
-    if (!brackets.inside) {
+    if (!this.brackets.inside) {
       if (kind === TokenType.OpenCurly) {
-        if (reading.kind === 'rules') openBlock();
+        if (this.reading === inRules) this.openBlock();
         else {
           // A block inside a block of declarations: a nested rule, which ends the rule around it.
-          restart();
-          reading = { kind: 'passing', depth: 2 };
+          this.restart();
+          this.passOver(2);
         }
         return;
       }
       if (kind === TokenType.CloseCurly) {
-        if (reading.kind === 'declarations') endBlock();
-        else if (groups.length > 0) {
-          restart();
-          endGroup();
+        if (this.reading === inDeclarations) this.endBlock();
+        else if (this.groups.length > 0) {
+          this.restart();
+          this.endGroup();
         } else {
           // A closer with nothing open spoils the prelude it stands in.
-          flawed = true;
+          this.flawed = true;
         }
         return;
       }
       if (kind === TokenType.Semicolon) {
-        if (reading.kind === 'declarations') endDeclaration();
+        if (this.reading === inDeclarations) this.endDeclaration();
         // A statement at-rule (an import, a charset) ends here, and nothing of it is kept; in a
         // style rule's prelude a semicolon is one more token, which spoils it.
-        else if (atRuleName(pending) !== null) restart();
-        else flawed = true;
+        else if (atRuleName(this.pending) !== null) this.restart();
+        else this.flawed = true;
         return;
       }
     }
-    if (reading.kind === 'rules') {
+    if (this.reading === inRules) {
       if (kind === TokenType.Comment) return;
       // At the top of a sheet the old markup comment delimiters stand for nothing.
-      if ((kind === TokenType.CDO || kind === TokenType.CDC) && groups.length === 0 && pending.length === 0) return;
-      if (pending.length === 0 && kind === TokenType.Whitespace) return;
+      if ((kind === TokenType.CDO || kind === TokenType.CDC) && this.groups.length === 0 && this.pending.length === 0) return;
+      if (this.pending.length === 0 && kind === TokenType.Whitespace) return;
     }
-    if (mended) flawed = true;
-    brackets.take(kind);
-    pending.push(token);
-  });
-  // What the end of the text leaves open, it closes.
-  if (reading.kind === 'declarations') endBlock();
-  while (groups.length > 0) endGroup();
-  return top;
+    if (mended) this.flawed = true;
+    this.brackets.take(kind);
+    this.pending.push(token);
+  }
+
+  /** What the end of the text leaves open, it closes. */
+  end(): CssRule[] {
+    if (this.reading === inDeclarations) this.endBlock();
+    while (this.groups.length > 0) this.endGroup();
+    return this.top;
+  }
 }
 
+function walk(text: string, grammar: Grammar, startInDeclarations: boolean): CssRule[] {
+  const walker = new Walker(grammar, startInDeclarations);
+  visitCssTokens(text, (token, mended) => walker.take(token, mended));
+  return walker.end();
+}

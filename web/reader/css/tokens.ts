@@ -22,8 +22,8 @@ export function visitCssTokens(text: string, visit: (token: CSSToken, mended: bo
 
 /** The name of an ident, function, at-keyword or hash, or the text of a string, url or delimiter; else "". */
 export function tokenValue(token: CSSToken): string {
-  const data = token[4];
-  return typeof data === 'object' && data !== null && 'value' in data && typeof data.value === 'string' ? data.value : '';
+  const value = (token[4] as { value?: unknown } | undefined)?.value;
+  return typeof value === 'string' ? value : '';
 }
 
 export const isWhitespaceOrComment = (token: CSSToken | undefined): boolean => token?.[0] === TokenType.Whitespace || token?.[0] === TokenType.Comment;

@@ -48,9 +48,13 @@ const valueTokens: ReadonlySet<TokenType> = new Set([
   TokenType.CloseSquare,
 ]);
 
+// One for every value, which is read at once from start to end.
+const valueBrackets = new Brackets();
+
 /** True when the value holds only plain tokens, brackets that match, and no link but those `keeps` allows. */
 export function isAllowedValue(tokens: readonly CSSToken[], keeps: LinkRule): boolean {
-  const brackets = new Brackets();
+  const brackets = valueBrackets;
+  brackets.reset();
   for (let index = 0; index < tokens.length; index++) {
     const token = tokens[index] as CSSToken;
     const kind = token[0];

@@ -16,6 +16,8 @@ export interface ScopedSelector {
 
 export interface WritingPolicy {
   readonly keepsLink: LinkRule;
+  /** The selectors of a rule's prelude, as `readSelectors` reads them. */
+  readonly selectors?: (prelude: readonly CSSToken[]) => ReadonlyArray<ComplexSelector | null>;
   /** The selector scoped to the resource's place, or null where it is not kept. */
   readonly scoped: (selector: ComplexSelector) => ScopedSelector | null;
   /** A kept declaration's value as it is written; the value as read where nothing changes. */
@@ -39,7 +41,7 @@ export function writtenDeclarations(declarations: readonly Declaration[], keepsL
 function writtenStyleRule(rule: StyleRule, policy: WritingPolicy): string[] {
   const inside: string[] = [];
   const itself: string[] = [];
-  for (const selector of readSelectors(rule.prelude)) {
+  for (const selector of (policy.selectors ?? readSelectors)(rule.prelude)) {
     const scoped = selector === null ? null : policy.scoped(selector);
     if (scoped === null || scoped.text.length > selectorBounds.characters) continue;
     (scoped.itself ? itself : inside).push(scoped.text);
@@ -60,7 +62,7 @@ export function writtenRules(rules: readonly CssRule[], policy: WritingPolicy): 
   const kept: string[] = [];
   for (const rule of rules) {
     if (rule.kind === 'style') {
-      kept.push(...writtenStyleRule(rule, policy));
+      for (const written of writtenStyleRule(rule, policy)) kept.push(written);
     } else if (rule.rules !== undefined) {
       // A condition names nothing to load, and its rules are held to the same list.
       if (rule.prelude.length === 0 || !isAllowedValue(rule.prelude, () => false)) continue;
