@@ -11,11 +11,14 @@ import { readSelectors } from './selectors';
 import type { CssRule, StyleRule } from './statements';
 
 /** Every style rule and font face of the statements, those inside conditions included, in order. */
-export function* allRules(rules: readonly CssRule[]): Generator<CssRule> {
+export function allRules(rules: readonly CssRule[]): CssRule[] {
+  const all: CssRule[] = [];
+  // Conditions stand one level deep, so one look inside each is all there is.
   for (const rule of rules) {
-    if (rule.kind === 'at-rule' && rule.rules !== undefined) yield* allRules(rule.rules);
-    else yield rule;
+    if (rule.kind === 'at-rule' && rule.rules !== undefined) for (const inner of rule.rules) all.push(inner);
+    else all.push(rule);
   }
+  return all;
 }
 
 /** The families the sheet's faces declare, each once by its key, in the order of the text, as written. */

@@ -3,7 +3,8 @@ import { describe, expect, it } from 'vitest';
 import { parseStyleSheetText } from '../styleSheetText';
 import { selectorBounds } from './selectors';
 import { galleryListScope as scope } from './listScope';
-import { writeSheetStyle } from './sheetStyle';
+import { fontClassesOf } from './fontClasses';
+import { readSheet, sheetFontClasses, writeSheetStyle } from './sheetStyle';
 
 const sheetLink = 'https://cdn.example.com/pkg/css/icons.css?v=4';
 // The cells of these tests: icons named "icon-a" and "fa-home", drawn through "fa" where a sheet makes it a font class.
@@ -152,6 +153,8 @@ describe('real icon sheets', () => {
     const entries = parseStyleSheetText(text);
     const written = writeSheetStyle(text, new URL(path, 'https://cdn.example.com/').href, entries.map((entry) => entry.name));
     expect(written.match(/@font-face/g)?.length).toBe(text.match(/@font-face/g)?.length);
+    // The gallery finds the sheet's font classes again in what was written.
+    expect(sheetFontClasses(written)).toEqual(fontClassesOf(readSheet(text)));
     const bodies = new Map<string, string>();
     for (const line of written.split('\n')) {
       const open = line.indexOf(' { ');

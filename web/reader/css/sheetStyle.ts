@@ -54,8 +54,13 @@ export function writeSheetStyle(text: string, sheetLink: string, names: readonly
 /** The statements of a sheet as the allow-list reads them, every style rule's block among them. */
 export const readSheet = (text: string): CssRule[] => readStatements(text, sheetGrammar());
 
-/** The font classes of a text that `writeSheetStyle` wrote, read on its rules as they stand inside the list. */
+/**
+ * The font classes of a text that `writeSheetStyle` wrote, read on its rules as they stand inside
+ * the list. Its rules stand one a line, and only the faces and the rules that give a font can make
+ * a font class: the icons' own rules, most of the text, are not read again.
+ */
 export function sheetFontClasses(styleText: string): string[] {
-  return fontClassesOf(readSheet(styleText.replaceAll(`${galleryListScope} `, '')));
+  const fontRules = styleText.split('\n').filter((rule) => rule.includes('font'));
+  return fontClassesOf(readSheet(fontRules.join('\n').replaceAll(`${galleryListScope} `, '')));
 }
 
