@@ -2,9 +2,12 @@
 // bench/hostile-inputs times them against real resources of their size.
 import { constants, deflateRawSync } from 'node:zlib';
 
+// The one entry after what a hostile sheet holds.
+const lastEntry = '.last:before {\n  content: "\\e001";\n}\n';
+
 /** A sheet of 300,000 dots before one entry: a backtracking search retries from every dot. */
 export function dotsSheet(dots = 300_000) {
-  return `${'.'.repeat(dots)} .last:before {\n  content: "\\e001";\n}\n`;
+  return `${'.'.repeat(dots)} ${lastEntry}`;
 }
 
 /** A sheet of `length` characters made of `unit` repeated: a shape that no entry closes. */
@@ -64,15 +67,13 @@ const longSelector = (length) => repeatedSheet('.a.b.c.d.e.f.g.h.i.j', length);
 
 /** A sheet of one selector of about `length` characters, then one entry. */
 export function longSelectorSheet(length) {
-  return `${longSelector(length)} { color: red; }\n.last:before {\n  content: "\\e001";\n}\n`;
+  return `${longSelector(length)} { color: red; }\n${lastEntry}`;
 }
 
 /** A symbol script whose sprite's style holds one selector of about `length` characters. */
 export function longSelectorSymbolScript(length) {
   return `window._iconfont_svg_string='<svg><style>${longSelector(length)} { fill: red; }</style><symbol id="last" viewBox="0 0 16 16"><rect width="16" height="16"/></symbol></svg>';`;
 }
-
-const lastEntry = '.last:before {\n  content: "\\e001";\n}\n';
 
 /** A sheet of rules nested `levels` deep, each selector `& &`: the engine's matching of it grows with the depth's power, then one entry. */
 export function nestedAmpersandSheet(levels) {

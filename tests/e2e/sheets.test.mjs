@@ -322,20 +322,24 @@ describe('Font Awesome draws each icon from the face that holds it', () => {
         const expected = { [home]: 'solid', 'fa-heart': 'solid', 'fa-github': 'brands', 'fa-twitter': 'brands' };
         await driver.wait(async () => page('return [...document.fonts].filter((face) => face.status === "loaded" && /Font Awesome/.test(face.family)).length >= 2'), 15000);
         for (const [cell, face] of Object.entries(expected)) {
-          const measured = await page(`
-            const [cellName, faceLink] = arguments;
-            const item = [...document.querySelectorAll('.app-font-item')].find((item) => item.querySelector('.app-font-name').title === cellName);
-            const style = getComputedStyle(item.querySelector('i'), '::before');
-            const character = JSON.parse(style.content);
-            const reference = new FontFace('reference-' + cellName, 'url(' + faceLink + ')');
-            await reference.load();
-            document.fonts.add(reference);
-            await document.fonts.load(style.fontWeight + ' ' + style.fontSize + ' ' + style.fontFamily, character);
-            const canvas = document.createElement('canvas').getContext('2d');
-            const width = (family) => { canvas.font = style.fontStyle + ' ' + style.fontWeight + ' 100px ' + family; return canvas.measureText(character).width; };
-            const result = { cell: width(style.fontFamily), reference: width('"reference-' + cellName + '"'), fallback: width('v-sans') };
-            document.fonts.delete(reference);
-            return result;`.replace('const [cellName', 'return (async () => { const [cellName').concat(' })();'), cell, `${origin}/pkg/${name}/${faces[face]}`);
+          const measured = await page(
+            `return (async ([cellName, faceLink]) => {
+              const item = [...document.querySelectorAll('.app-font-item')].find((item) => item.querySelector('.app-font-name').title === cellName);
+              const style = getComputedStyle(item.querySelector('i'), '::before');
+              const character = JSON.parse(style.content);
+              const reference = new FontFace('reference-' + cellName, 'url(' + faceLink + ')');
+              await reference.load();
+              document.fonts.add(reference);
+              await document.fonts.load(style.fontWeight + ' ' + style.fontSize + ' ' + style.fontFamily, character);
+              const canvas = document.createElement('canvas').getContext('2d');
+              const width = (family) => { canvas.font = style.fontStyle + ' ' + style.fontWeight + ' 100px ' + family; return canvas.measureText(character).width; };
+              const result = { cell: width(style.fontFamily), reference: width('"reference-' + cellName + '"'), fallback: width('v-sans') };
+              document.fonts.delete(reference);
+              return result;
+            })(arguments);`,
+            cell,
+            `${origin}/pkg/${name}/${faces[face]}`,
+          );
           assert.notEqual(measured.reference, measured.fallback, cell);
           assert.equal(measured.cell, measured.reference, `${cell} in ${face}: ${JSON.stringify(measured)}`);
         }

@@ -7,7 +7,7 @@
 // fallback.
 
 import { fallbackFamilies, familyKey, namedFamilies } from './faces';
-import { readSelectors } from './selectors';
+import { plainClass, readSelectors } from './selectors';
 import type { CssRule, StyleRule } from './statements';
 
 /** Every style rule and font face of the statements, those inside conditions included, in order. */
@@ -35,15 +35,11 @@ export function declaredFamilies(rules: readonly CssRule[]): Map<string, string>
   return families;
 }
 
-/** The class of a selector that is one class, at most followed by a pseudo-element; else null. */
+/** The rule's selectors that are one class, at most with a pseudo-element: its plain classes. */
 function plainClasses(rule: StyleRule): string[] {
-  const classes: string[] = [];
-  for (const selector of readSelectors(rule.prelude)) {
-    const [compound, ...rest] = selector?.compounds ?? [];
-    const [simple, ...others] = compound?.simples ?? [];
-    if (rest.length === 0 && others.length === 0 && simple?.kind === 'class') classes.push(simple.name);
-  }
-  return classes;
+  return readSelectors(rule.prelude)
+    .map(plainClass)
+    .filter((name): name is string => name !== null);
 }
 
 /** The families, by key, that a rule's declarations give its elements. */

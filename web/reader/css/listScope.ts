@@ -3,7 +3,7 @@
 // is kept only where its last compound names a class that a cell carries or tests the class
 // attribute.
 
-import { type ComplexSelector, type CompoundSelector, readSelectors, writtenCompounds } from './selectors';
+import { type ComplexSelector, type CompoundSelector, plainClass, readSelectors, writtenCompounds } from './selectors';
 import { type CSSToken, TokenType, isDelim, tokenValue } from './tokens';
 import type { ScopedSelector } from './writer';
 
@@ -95,8 +95,7 @@ export function cellSelectors(prelude: readonly CSSToken[], entryClasses: Readon
   const mayStyle = selectors.some((selector) => {
     if (selector === null) return false;
     const last = selector.compounds[selector.compounds.length - 1] as CompoundSelector;
-    const plain = selector.compounds.length === 1 && last.simples.length === 1 && last.simples[0]?.kind === 'class';
-    return plain || rootCompounds(selector) === selector.compounds.length || selectsCell(last, entryClasses);
+    return plainClass(selector) !== null || rootCompounds(selector) === selector.compounds.length || selectsCell(last, entryClasses);
   });
   return mayStyle ? selectors : null;
 }

@@ -46,6 +46,17 @@ const attributeMatchers: ReadonlySet<string> = new Set(['~', '|', '^', '$', '*']
 const anPlusB = /^\s*(?:odd|even|[+-]?\d+|[+-]?\d*n(?:\s*[+-]\s*\d+)?)\s*$/i;
 const anPlusBTokens: ReadonlySet<TokenType> = new Set([TokenType.Ident, TokenType.Number, TokenType.Dimension, TokenType.Delim, TokenType.Whitespace]);
 
+const isCombinator = (token: CSSToken | undefined): boolean => isDelim(token, '>') || isDelim(token, '+') || isDelim(token, '~');
+/** Whether a compound ends before `token`: at the end, white space or a combinator. */
+const endsCompound = (token: CSSToken | undefined): boolean => token === undefined || token[0] === TokenType.Whitespace || isCombinator(token);
+
+/** The class of a selector that is one class, at most with a pseudo-element after it; else null. */
+export function plainClass(selector: ComplexSelector | null): string | null {
+  const [compound, ...rest] = selector?.compounds ?? [];
+  const [simple, ...others] = compound?.simples ?? [];
+  return rest.length === 0 && others.length === 0 && simple?.kind === 'class' ? simple.name : null;
+}
+
 /** Reads one selector's tokens; null where anything in them is outside the list. */
 class SelectorReader {
   private index = 0;
@@ -82,7 +93,7 @@ class SelectorReader {
       combinator = ' ';
     }
     const token = this.peek();
-    if (isDelim(token, '>') || isDelim(token, '+') || isDelim(token, '~')) {
+    if (isCombinator(token)) {
       combinator = (token as CSSToken)[1] as Combinator;
       this.index++;
       while (this.peek()?.[0] === TokenType.Whitespace) this.index++;
@@ -104,18 +115,18 @@ class SelectorReader {
     if (simples.length > 0 && isDelim(this.peek(), '|')) return null;
     for (;;) {
       const token = this.peek();
-      if (token === undefined || token[0] === TokenType.Whitespace || isDelim(token, '>') || isDelim(token, '+') || isDelim(token, '~')) break;
+      if (token === undefined || endsCompound(token)) break;
       if (token[0] === TokenType.Colon && this.peek(1)?.[0] === TokenType.Colon) {
         const name = this.peek(2);
         if (name?.[0] !== TokenType.Ident || !pseudoElements.has(tokenValue(name).toLowerCase())) return null;
         this.index += 3;
-        return this.endsCompound(simples, tokenValue(name).toLowerCase() as 'before' | 'after');
+        return this.withPseudoElement(simples, tokenValue(name).toLowerCase() as 'before' | 'after');
       }
       if (token[0] === TokenType.Colon) {
         const name = this.peek(1);
         if (name?.[0] === TokenType.Ident && pseudoElements.has(tokenValue(name).toLowerCase())) {
           this.index += 2;
-          return this.endsCompound(simples, tokenValue(name).toLowerCase() as 'before' | 'after');
+          return this.withPseudoElement(simples, tokenValue(name).toLowerCase() as 'before' | 'after');
         }
       }
       const simple = this.subclass();
@@ -125,9 +136,9 @@ class SelectorReader {
     return simples.length > 0 ? { simples, pseudoElement: null } : null;
   }
 
-  private endsCompound(simples: SimpleSelector[], pseudoElement: 'before' | 'after'): CompoundSelector | null {
-    const next = this.peek();
-    return next === undefined || next[0] === TokenType.Whitespace || isDelim(next, '>') || isDelim(next, '+') || isDelim(next, '~') ? { simples, pseudoElement } : null;
+  /** The compound with its pseudo-element, which nothing of the compound may follow. */
+  private withPseudoElement(simples: SimpleSelector[], pseudoElement: 'before' | 'after'): CompoundSelector | null {
+    return endsCompound(this.peek()) ? { simples, pseudoElement } : null;
   }
 
   /** A class, id, attribute or pseudo-class selector at the cursor. */
