@@ -26,6 +26,8 @@ import {
 } from '../../tests/e2e/hostileResources.mjs';
 
 const rounds = Number(process.argv[2] ?? 5);
+// BENCH_ROWS, a regular expression, keeps only the rows and plain sprites whose names it matches.
+const chosen = new RegExp(process.env.BENCH_ROWS ?? '');
 const npm = join(import.meta.dirname, '..', '..', 'web', 'node_modules');
 
 // A real symbol script of about `size` characters: bootstrap-icons' own SVGs as symbols, in a
@@ -53,7 +55,7 @@ const mdi = join(npm, '@mdi/font');
 const manyRules = manyRulesSheet(100_000);
 
 // One row per hostile input, each side a path served from loopback with its body and type.
-const rows = [
+const allRows = [
   {
     hostile: ['sheet: rules nested 18 levels deep by &', '/hostile/nested-18.css', nestedAmpersandSheet(18), 'text/css'],
     real: ['sheet: rules nested 2 levels deep by &', '/hostile/nested-2.css', nestedAmpersandSheet(2), 'text/css'],
@@ -93,13 +95,16 @@ const rows = [
   },
 ];
 
+const rows = allRows.filter(({ hostile, real }) => chosen.test(hostile[0]) || chosen.test(real[0]));
+
 // Plain sprites, each measured against its own open, and how many rounds each gets.
-const plainSprites = [20_000, 100_000].map((symbols) => ({
+const allPlainSprites = [20_000, 100_000].map((symbols) => ({
   name: `${symbols.toLocaleString('en')} symbols of one rectangle`,
   path: `/plain/${symbols}.js`,
   body: plainSymbolScript(symbols, 1, '<rect x="2" y="2" width="12" height="12"/>'),
   rounds: symbols > 50_000 ? Math.min(rounds, 2) : rounds,
 }));
+const plainSprites = allPlainSprites.filter(({ name }) => chosen.test(name));
 
 const routes = new Map(rows.flatMap(({ hostile, real }) => [hostile, real]).map(([, path, body, type]) => [path, { body, type }]));
 for (const file of readdirSync(join(mdi, 'fonts'))) if (!routes.has(`/mdi/fonts/${file}`)) routes.set(`/mdi/fonts/${file}`, { body: readFileSync(join(mdi, 'fonts', file)), type: 'font/woff2' });

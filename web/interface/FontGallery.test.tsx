@@ -1,10 +1,11 @@
 // @vitest-environment jsdom
 import './testEnvironment';
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, describe, expect, it } from 'vitest';
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { FontConfig } from '../reader/records';
 import { writeSheetStyle } from '../reader/css/sheetStyle';
 import { FontGallery } from './FontGallery';
+import { styleFontWait } from './styleFont';
 import { insertSymbolSprite, removeSymbolSprite } from './symbolSprite';
 
 afterEach(() => {
@@ -75,6 +76,36 @@ describe('FontGallery', () => {
     const svg = container.querySelector('.app-font-icon > svg') as SVGSVGElement;
     expect([svg.getAttribute('class'), svg.getAttribute('aria-hidden'), svg.getAttribute('viewBox'), svg.getAttribute('width')]).toEqual(['app-font-iconfont', 'true', null, null]);
     expect(svg.querySelector('use')?.getAttributeNS('http://www.w3.org/1999/xlink', 'href')).toBe('#icon-a');
+  });
+
+  it("draws a sheet's grid once the faces its rules draw in have loaded, or after the wait", async () => {
+    // The engine's faces of the page's style text, whose loads the test settles; jsdom has none.
+    const loads = new Map<string, () => void>();
+    const face = (family: string): Pick<FontFace, 'family' | 'load'> => ({
+      family,
+      load: () => new Promise<FontFace>((resolve) => loads.set(family, () => resolve({} as FontFace))),
+    });
+    vi.useFakeTimers();
+    Object.defineProperty(document, 'fonts', { configurable: true, value: [face('F (icon font)'), face('Unused (icon font)'), face('v-sans')] });
+    try {
+      const result = writeSheetStyle('@font-face{font-family:F} @font-face{font-family:Unused} .fa{font-family:F} .fa-home:before{content:"x"}', 'http://h/a.css', ['fa-home']);
+      const sheet = (name: string): FontConfig => ({ mode: 'css', fonts: [{ name, type: 'css', icon: '&#xf015;' }], result });
+      const { container, rerender } = render(<FontGallery fontConfig={sheet('fa-home')} />);
+      expect([container.querySelector('style')?.textContent, container.querySelector('.app-font-list'), [...loads.keys()]]).toEqual([result, null, ['F (icon font)']]);
+      await act(async () => loads.get('F (icon font)')?.());
+      expect(names()).toEqual(['fa-home']);
+
+      // A face that never settles holds the grid for the wait and no longer.
+      rerender(<FontGallery fontConfig={{ ...sheet('fa-house'), result: `${result}\n` }} />);
+      expect(container.querySelector('.app-font-list')).toBeNull();
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(styleFontWait);
+      });
+      expect(names()).toEqual(['fa-house']);
+    } finally {
+      Reflect.deleteProperty(document, 'fonts');
+      vi.useRealTimers();
+    }
   });
 
   it('narrows by the exact keyword, marks it in any case, keeps duplicates, and clears back to all', () => {

@@ -2,13 +2,14 @@ import { SearchOutlined } from '@ant-design/icons';
 import { Empty, Input } from 'antd';
 import { memo, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { FontConfig, FontItem, ResourceMode } from '../reader/records';
-import { sheetFontClasses } from '../reader/css/sheetStyle';
+import { type SheetFonts, sheetFonts } from '../reader/css/sheetStyle';
 import { keepCellsInView } from './cellsInView';
 import { type DrawnCells, drawCells } from './gridCells';
 import { shownPositions } from './highlight';
+import { useDeclaredFacesLoaded } from './styleFont';
 
 const noFonts: FontItem[] = [];
-const noFontClasses: string[] = [];
+const noSheetFonts: SheetFonts = { fontClasses: [], faceFamilies: [] };
 
 // The cells are built with the document's own calls rather than as React elements: a resource
 // can hold thousands of icons, all in the document at once, and React's own work for each of
@@ -42,7 +43,9 @@ export function FontGallery({ fontConfig, closing = false }: { fontConfig: FontC
   const mode = fontConfig?.mode ?? 'unknown';
   const fonts = fontConfig?.fonts ?? noFonts;
   const result = fontConfig?.result ?? '';
-  const fontClasses = useMemo(() => (mode === 'css' ? sheetFontClasses(result) : noFontClasses), [mode, result]);
+  const { fontClasses, faceFamilies } = useMemo(() => (mode === 'css' ? sheetFonts(result) : noSheetFonts), [mode, result]);
+  // A sheet's grid is drawn once the faces its rules give have loaded, so that it is laid out once.
+  const facesLoaded = useDeclaredFacesLoaded(faceFamilies);
   return (
     <section className="app-font-ostrel">
       {(mode === 'css' || mode === 'ttf') && <style type="text/css">{result}</style>}
@@ -56,7 +59,7 @@ export function FontGallery({ fontConfig, closing = false }: { fontConfig: FontC
           onChange={(event) => setKeyword(event.target.value)}
         />
       </section>
-      <IconList fonts={fonts} mode={mode} fontClasses={fontClasses} keyword={keyword} closing={closing} />
+      {facesLoaded && <IconList fonts={fonts} mode={mode} fontClasses={fontClasses} keyword={keyword} closing={closing} />}
     </section>
   );
 }

@@ -1,4 +1,9 @@
+import { useLayoutEffect, useState } from 'react';
+import { familyKey } from '../reader/css/faces';
 import { fontStyleDataUrl } from '../reader/font';
+
+/** How many faces a sheet's grid waits for; the engine loads any others as the cells ask for them. */
+export const facesLoadedFirst = 16;
 
 /** How long a panel waits for the engine to load its font before it opens with the font still loading. */
 export const styleFontWait = 1000;
@@ -28,20 +33,53 @@ export function loadStyleFont(styleText: string): StyleFontLoad {
     return { face: undefined, settled: Promise.resolve() };
   }
   const face = new FontFace('glyphlens-style-font', `url("${dataUrl}")`);
-  return { face, settled: settledWithin(face) };
+  return { face, settled: settledWithin([face]) };
 }
 
-async function settledWithin(face: FontFace): Promise<void> {
+async function settledWithin(faces: readonly FontFace[]): Promise<void> {
   let timer: ReturnType<typeof setTimeout> | undefined;
   const waited = new Promise<void>((resolve) => {
     timer = setTimeout(resolve, styleFontWait);
   });
   // A font the engine refuses draws no icons either way; the panel opens as it would have.
-  const loaded = face.load().then(
-    () => undefined,
-    () => undefined,
+  const loaded = Promise.all(
+    faces.map((face) =>
+      face.load().then(
+        () => undefined,
+        () => undefined,
+      ),
+    ),
   );
   await Promise.race([loaded, waited]);
   clearTimeout(timer);
 }
 
+
+/**
+ * Whether the faces of `families` that the page's style text declares (the first
+ * `facesLoadedFirst` of them) have loaded, failed to load or been waited for `styleFontWait`: it
+ * has the engine load them as soon as the text is in the page. A sheet's faces load from their links only when a cell first asks for them, and every cell
+ * of a grid drawn before they arrive is styled and laid out once more when they do; the faces of
+ * a text already in the page load from the engine's cache, so the grid waits a moment instead.
+ * True at once when no family is given or the engine has no font loading.
+ */
+export function useDeclaredFacesLoaded(families: readonly string[]): boolean {
+  const [loaded, setLoaded] = useState<readonly string[] | null>(null);
+  const waits = families.length > 0 && typeof document.fonts?.forEach === 'function';
+  useLayoutEffect(() => {
+    if (!waits) return undefined;
+    const keys = new Set(families.map(familyKey));
+    const faces: FontFace[] = [];
+    document.fonts.forEach((face) => {
+      if (faces.length < facesLoadedFirst && keys.has(familyKey(face.family))) faces.push(face);
+    });
+    let current = true;
+    void settledWithin(faces).then(() => {
+      if (current) setLoaded(families);
+    });
+    return () => {
+      current = false;
+    };
+  }, [families, waits]);
+  return !waits || loaded === families;
+}

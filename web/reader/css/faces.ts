@@ -131,9 +131,14 @@ function stringsInVar(tokens: readonly CSSToken[]): Set<number> {
   return strings;
 }
 
-/** The families that a value's `var()` fallbacks name as strings, anywhere in it. */
-export function fallbackFamilies(tokens: readonly CSSToken[]): string[] {
-  return Array.from(stringsInVar(tokens), (index) => tokenValue(tokens[index] as CSSToken));
+/**
+ * The families that a `font-family` or `font` value gives, in the order they stand in it: those of
+ * its family list, and the strings of its `var()` fallbacks.
+ */
+export function givenFamilies(property: string, tokens: readonly CSSToken[]): string[] {
+  const placed: Array<[number, string]> = namedFamilies(property, tokens).map(({ family, start }) => [start, family]);
+  for (const index of stringsInVar(tokens)) placed.push([index, tokenValue(tokens[index] as CSSToken)]);
+  return placed.sort(([a], [b]) => a - b).map(([, family]) => family);
 }
 
 /** A string token that we write, for a family name. */

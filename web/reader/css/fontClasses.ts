@@ -6,7 +6,7 @@
 // which the sheet declares in a font face, in a family list, a `font` shorthand or a `var()`
 // fallback.
 
-import { fallbackFamilies, familyKey, namedFamilies } from './faces';
+import { familyKey, givenFamilies, namedFamilies } from './faces';
 import { plainClass, readSelectors } from './selectors';
 import type { CssRule, StyleRule } from './statements';
 
@@ -42,14 +42,14 @@ function plainClasses(rule: StyleRule): string[] {
     .filter((name): name is string => name !== null);
 }
 
-/** The families, by key, that a rule's declarations give its elements. */
-function givenFamilies(rule: StyleRule): string[] {
-  const families: string[] = [];
+/** The families, by key, that each of a rule's font declarations gives its elements, in the order of each. */
+function fontDeclarationFamilies(rule: StyleRule): string[][] {
+  const families: string[][] = [];
   for (const { name, value } of rule.declarations) {
+    // `font` and `font-family` only: most properties are not lowered to be compared.
+    if (name.length !== 4 && name.length !== 11) continue;
     const property = name.toLowerCase();
-    if (property !== 'font-family' && property !== 'font') continue;
-    for (const { family } of namedFamilies(property, value)) families.push(familyKey(family));
-    for (const family of fallbackFamilies(value)) families.push(familyKey(family));
+    if (property === 'font-family' || property === 'font') families.push(givenFamilies(property, value).map(familyKey));
   }
   return families;
 }
@@ -59,10 +59,28 @@ export function fontClassesOf(rules: readonly CssRule[]): string[] {
   const declared = declaredFamilies(rules);
   const fontClasses = new Set<string>();
   for (const rule of allRules(rules)) {
-    if (rule.kind !== 'style' || !givenFamilies(rule).some((family) => declared.has(family))) continue;
+    if (rule.kind !== 'style' || !fontDeclarationFamilies(rule).some((families) => families.some((family) => declared.has(family)))) continue;
     for (const name of plainClasses(rule)) fontClasses.add(name);
   }
   return [...fontClasses];
+}
+
+/**
+ * The families of the sheet's faces that its style rules draw in first, each once as its face
+ * declares it, in the order of the text: of each font declaration, the first family that is one of
+ * the sheet's faces. The faces after it only draw what that face lacks.
+ */
+export function leadingFaceFamilies(rules: readonly CssRule[]): string[] {
+  const declared = declaredFamilies(rules);
+  const leading = new Map<string, string>();
+  for (const rule of allRules(rules)) {
+    if (rule.kind !== 'style') continue;
+    for (const families of fontDeclarationFamilies(rule)) {
+      const key = families.find((family) => declared.has(family));
+      if (key !== undefined) leading.set(key, declared.get(key) as string);
+    }
+  }
+  return [...leading.values()];
 }
 
 /**

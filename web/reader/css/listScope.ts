@@ -16,7 +16,8 @@ const rootPseudoClasses: ReadonlySet<string> = new Set(['root', 'host']);
 function isRootCompound({ simples }: CompoundSelector): boolean {
   const [simple, ...rest] = simples;
   if (simple === undefined || rest.length > 0) return false;
-  return (simple.kind === 'type' && rootNames.has(simple.name.toLowerCase())) || (simple.kind === 'pseudo-class' && rootPseudoClasses.has(simple.name));
+  // Each root name has four letters: most names are not lowered to be looked up.
+  return (simple.kind === 'type' && simple.name.length === 4 && rootNames.has(simple.name.toLowerCase())) || (simple.kind === 'pseudo-class' && rootPseudoClasses.has(simple.name));
 }
 
 /** The compounds at the start of a selector that stand for the document's root, `html body` being two. */
@@ -98,6 +99,57 @@ export function cellSelectors(prelude: readonly CSSToken[], entryClasses: Readon
     return plainClass(selector) !== null || rootCompounds(selector) === selector.compounds.length || selectsCell(last, entryClasses);
   });
   return mayStyle ? selectors : null;
+}
+
+const isIdentCharacter = (c: number): boolean => (c >= 0x61 && c <= 0x7a) || (c >= 0x41 && c <= 0x5a) || (c >= 0x30 && c <= 0x39) || c === 0x2d || c === 0x5f;
+const isSpace = (c: number): boolean => c === 0x20 || c === 0x09 || c === 0x0a || c === 0x0d || c === 0x0c;
+// What ends a plain class's compound, or joins it to more: white space aside.
+const notInPlainClass = new Set(Array.from('.#>+~*(', (c) => c.charCodeAt(0)));
+
+// Where a piece between commas stands, read character by character: whether it may still be one
+// class with at most a pseudo-element after it.
+const pieceStart = 0;
+const inClass = 1;
+const afterClass = 2;
+const notPlain = 3;
+
+/** Whether a name of a prelude names a class a cell carries, or may be one of the document's root. */
+function namesCellOrRootText(name: string, entryClasses: ReadonlySet<string>): boolean {
+  if (entryClasses.has(name)) return true;
+  if (name.length !== 4) return false;
+  const lower = name.toLowerCase();
+  return rootNames.has(lower) || rootPseudoClasses.has(lower);
+}
+
+/**
+ * Whether a plain prelude, as text, may hold a selector whose rule `cellSelectors` reads: no for a
+ * prelude whose every name is neither a class of `entryClasses` nor one of the document's root,
+ * and none of whose pieces between commas may be a plain class. It errs towards yes.
+ */
+export function mayStyleCell(prelude: string, entryClasses: ReadonlySet<string>): boolean {
+  let name = -1;
+  let piece = pieceStart;
+  for (let index = 0; index <= prelude.length; index++) {
+    const c = index < prelude.length ? prelude.charCodeAt(index) : 0x2c;
+    if (isIdentCharacter(c)) {
+      if (name < 0) name = index;
+      if (piece === pieceStart || piece === afterClass) piece = notPlain;
+      continue;
+    }
+    if (name >= 0 && namesCellOrRootText(prelude.slice(name, index), entryClasses)) return true;
+    name = -1;
+    if (c === 0x2c) {
+      if (piece === inClass || piece === afterClass) return true;
+      piece = pieceStart;
+    } else if (isSpace(c)) {
+      if (piece === inClass) piece = afterClass;
+    } else if (c === 0x2e && piece === pieceStart) {
+      piece = inClass;
+    } else if (piece !== inClass || notInPlainClass.has(c)) {
+      piece = notPlain;
+    }
+  }
+  return false;
 }
 
 /** The classes that the gallery gives a sheet entry's cell, besides its font class. */

@@ -4,7 +4,7 @@ import { parseStyleSheetText } from '../styleSheetText';
 import { selectorBounds } from './selectors';
 import { galleryListScope as scope } from './listScope';
 import { fontClassesOf } from './fontClasses';
-import { readSheet, sheetFontClasses, writeSheetStyle } from './sheetStyle';
+import { readSheet, sheetFonts, writeSheetStyle } from './sheetStyle';
 
 const sheetLink = 'https://cdn.example.com/pkg/css/icons.css?v=4';
 // The cells of these tests: icons named "icon-a" and "fa-home", drawn through "fa" where a sheet makes it a font class.
@@ -94,6 +94,13 @@ describe("a sheet's faces", () => {
     ]);
   });
 
+  it('that the kept rules give are those the grid waits for, and no other', () => {
+    // A face that only a rule left out would use, one a letter for what is typed, is never asked for.
+    const sheet = `@font-face { font-family: kl-s; src: url(/leak/s.woff); } @font-face { font-family: icons; src: url(i.woff); }
+      .app-font-ostrel-search input[value$="s"]:not(.x) { font-family: kl-s; } .icon-a { font-family: icons; }`;
+    expect(sheetFonts(writeSheetStyle(sheet, sheetLink, names)).faceFamilies).toEqual(['icons (icon font)']);
+  });
+
   it.each([
     ['a face without a family', '@font-face { src: url(a.woff); }'],
     ['a family that is no name', '@font-face { font-family: 12px; src: url(a.woff); }'],
@@ -154,7 +161,11 @@ describe('real icon sheets', () => {
     const written = writeSheetStyle(text, new URL(path, 'https://cdn.example.com/').href, entries.map((entry) => entry.name));
     expect(written.match(/@font-face/g)?.length).toBe(text.match(/@font-face/g)?.length);
     // The gallery finds the sheet's font classes again in what was written.
-    expect(sheetFontClasses(written)).toEqual(fontClassesOf(readSheet(text)));
+    expect(sheetFonts(written).fontClasses).toEqual(fontClassesOf(readSheet(text)));
+    // And the grid waits for faces of the sheet that its rules draw in.
+    const faces = new Set(Array.from(written.matchAll(/@font-face \{ font-family: "([^"]*)"/g), ([, family]) => family));
+    const { faceFamilies } = sheetFonts(written);
+    expect([faceFamilies.length > 0, faceFamilies.filter((family) => !faces.has(family))]).toEqual([true, []]);
     const bodies = new Map<string, string>();
     for (const line of written.split('\n')) {
       const open = line.indexOf(' { ');

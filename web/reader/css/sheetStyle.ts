@@ -6,8 +6,8 @@
 // that list, so a sheet costs what it draws and reaches nothing of the page around it.
 
 import { ownFaceName, withResourceFamilies } from './faces';
-import { declaredFamilies, fontClassesOf } from './fontClasses';
-import { cellSelectors, entryClasses, galleryListScope, scopedToList } from './listScope';
+import { declaredFamilies, fontClassesOf, leadingFaceFamilies } from './fontClasses';
+import { cellSelectors, entryClasses, galleryListScope, mayStyleCell, scopedToList } from './listScope';
 import { type ComplexSelector, readSelectors } from './selectors';
 import { writtenFace } from './sheetFaces';
 import { type CssRule, type Grammar, readStatements } from './statements';
@@ -15,11 +15,11 @@ import type { CSSToken } from './tokens';
 import { fragmentsAndData } from './values';
 import { writtenRules } from './writer';
 
-const sheetGrammar = (readsStyleRule?: Grammar['readsStyleRule']): Grammar => ({
+const sheetGrammar = (judges: Pick<Grammar, 'readsStyleRule' | 'mayReadPlainRule'> = {}): Grammar => ({
   declarationBlocks: new Set(['font-face']),
   groupingBlocks: new Set(['media', 'supports']),
   groupingDepth: 1,
-  ...(readsStyleRule === undefined ? {} : { readsStyleRule }),
+  ...judges,
 });
 
 /**
@@ -37,7 +37,8 @@ export function writeSheetStyle(text: string, sheetLink: string, names: readonly
     if (selectors !== null) read.set(prelude, selectors);
     return selectors !== null;
   };
-  const rules: CssRule[] = readStatements(text, sheetGrammar(readsStyleRule));
+  const mayReadPlainRule = (prelude: string): boolean => mayStyleCell(prelude, classes);
+  const rules: CssRule[] = readStatements(text, sheetGrammar({ readsStyleRule, mayReadPlainRule }));
   const renamed = new Map<string, string>();
   for (const [key, family] of declaredFamilies(rules)) renamed.set(key, ownFaceName(family));
   const families = [...renamed.values()];
@@ -54,13 +55,20 @@ export function writeSheetStyle(text: string, sheetLink: string, names: readonly
 /** The statements of a sheet as the allow-list reads them, every style rule's block among them. */
 export const readSheet = (text: string): CssRule[] => readStatements(text, sheetGrammar());
 
-/**
- * The font classes of a text that `writeSheetStyle` wrote, read on its rules as they stand inside
- * the list. Its rules stand one a line, and only the faces and the rules that give a font can make
- * a font class: the icons' own rules, most of the text, are not read again.
- */
-export function sheetFontClasses(styleText: string): string[] {
-  const fontRules = styleText.split('\n').filter((rule) => rule.includes('font'));
-  return fontClassesOf(readSheet(fontRules.join('\n').replaceAll(`${galleryListScope} `, '')));
+/** What draws a written sheet's cells: its font classes, and the families of its faces that its rules draw in first. */
+export interface SheetFonts {
+  readonly fontClasses: readonly string[];
+  readonly faceFamilies: readonly string[];
 }
 
+/**
+ * The font classes and the leading face families of a text that `writeSheetStyle` wrote, read on
+ * its rules as they stand inside the list. Its rules stand one a line, and only the faces and the
+ * rules that give a font count here: the icons' own rules, most of the text, are not read again.
+ */
+export function sheetFonts(styleText: string): SheetFonts {
+  // What decides is in a rule's block: the list's own class names a font too.
+  const fontRules = styleText.split('\n').filter((rule) => rule.includes('font', rule.indexOf('{')));
+  const rules = readSheet(fontRules.join('\n').replaceAll(`${galleryListScope} `, ''));
+  return { fontClasses: fontClassesOf(rules), faceFamilies: leadingFaceFamilies(rules) };
+}

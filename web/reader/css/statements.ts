@@ -9,7 +9,7 @@
 // that is left out nor any of its text is handed on.
 
 import { Brackets } from './brackets';
-import { type CSSToken, TokenType, isWhitespaceOrComment, tokenValue, trimmed, visitCssTokens } from './tokens';
+import { type CSSToken, CssTokens, TokenType, isWhitespaceOrComment, tokenValue, trimmed } from './tokens';
 
 export interface Declaration {
   /** The property as written, escapes decoded. */
@@ -47,6 +47,12 @@ export interface Grammar {
   readonly groupingDepth: number;
   /** Whether a style rule's block is worth reading, judged on its prelude; its block is passed over when not. */
   readonly readsStyleRule?: (prelude: readonly CSSToken[]) => boolean;
+  /**
+   * Whether a style rule's block may be worth reading, judged on the text of a plain prelude (no
+   * escape, string, comment or attribute selector in it); the rule is passed over whole when not.
+   * It must say yes wherever `readsStyleRule` would on that prelude's tokens.
+   */
+  readonly mayReadPlainRule?: (prelude: string) => boolean;
 }
 
 interface Group {
@@ -148,6 +154,22 @@ class Walker {
     this.depth = levels;
   }
 
+  /** How deep the walker stands in blocks it passes over; 0 when it reads. */
+  get depthPassed(): number {
+    return this.reading === passing ? this.depth : 0;
+  }
+
+  /** Whether the walker stands where a statement of a list of rules would begin. */
+  get atStatement(): boolean {
+    return this.reading === inRules && this.pending.length === 0;
+  }
+
+  /** The blocks passed over have ended without their tokens. */
+  passedOver(): void {
+    this.reading = inRules;
+    this.depth = 0;
+  }
+
   private endGroup(): void {
     const group = this.groups.pop();
     if (group !== undefined) this.list().push({ kind: 'at-rule', name: group.name, prelude: group.prelude, rules: group.rules });
@@ -231,6 +253,18 @@ class Walker {
 
 function walk(text: string, grammar: Grammar, startInDeclarations: boolean): CssRule[] {
   const walker = new Walker(grammar, startInDeclarations);
-  visitCssTokens(text, (token, mended) => walker.take(token, mended));
+  const tokens = new CssTokens(text);
+  const { mayReadPlainRule } = grammar;
+  for (;;) {
+    // What nothing reads is passed over on the text where it can be, not cut into tokens.
+    const depth = walker.depthPassed;
+    if (depth > 0 ? tokens.passOverBlocks(depth) : mayReadPlainRule !== undefined && walker.atStatement && tokens.passOverRule(mayReadPlainRule)) {
+      walker.passedOver();
+      continue;
+    }
+    const token = tokens.next();
+    if (token === null) break;
+    walker.take(token, tokens.mended);
+  }
   return walker.end();
 }
