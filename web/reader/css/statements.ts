@@ -68,12 +68,18 @@ const inDeclarations = 1;
 const passing = 2;
 
 function declarationOf(tokens: readonly CSSToken[]): Declaration | null {
-  const [name, ...rest] = trimmed(tokens);
+  let start = 0;
+  while (isWhitespaceOrComment(tokens[start])) start++;
+  const name = tokens[start];
   if (name?.[0] !== TokenType.Ident) return null;
-  let colon = 0;
-  while (isWhitespaceOrComment(rest[colon])) colon++;
-  if (rest[colon]?.[0] !== TokenType.Colon) return null;
-  return { name: tokenValue(name), value: trimmed(rest.slice(colon + 1)) };
+  let colon = start + 1;
+  while (isWhitespaceOrComment(tokens[colon])) colon++;
+  if (tokens[colon]?.[0] !== TokenType.Colon) return null;
+  let value = colon + 1;
+  let end = tokens.length;
+  while (value < end && isWhitespaceOrComment(tokens[value])) value++;
+  while (end > value && isWhitespaceOrComment(tokens[end - 1])) end--;
+  return { name: tokenValue(name), value: tokens.slice(value, end) };
 }
 
 function atRuleName(prelude: readonly CSSToken[]): string | null {
@@ -132,7 +138,10 @@ class Walker {
   private endDeclaration(): void {
     const declaration = this.flawed || this.brackets.broken ? null : declarationOf(this.pending);
     if (declaration !== null) this.declarations.push(declaration);
-    this.restart();
+    // A declaration keeps a copy of its tokens, so the array serves the next one.
+    this.pending.length = 0;
+    this.flawed = false;
+    this.brackets.reset();
   }
 
   private endBlock(): void {

@@ -102,16 +102,20 @@ export function trimmed(tokens: readonly CSSToken[]): readonly CSSToken[] {
   return start === 0 && end === tokens.length ? tokens : tokens.slice(start, end);
 }
 
-/** The tokens cut at each comma that stands outside every bracket and function. */
-export function commaPieces(tokens: readonly CSSToken[]): CSSToken[][] {
-  const pieces: CSSToken[][] = [[]];
+/** The tokens cut at each comma that stands outside every bracket and function; the tokens themselves where none does. */
+export function commaPieces(tokens: readonly CSSToken[]): ReadonlyArray<readonly CSSToken[]> {
+  const pieces: Array<readonly CSSToken[]> = [];
   let depth = 0;
-  for (const token of tokens) {
-    const kind = token[0];
+  let start = 0;
+  for (let index = 0; index < tokens.length; index++) {
+    const kind = (tokens[index] as CSSToken)[0];
     if (kind === TokenType.OpenParen || kind === TokenType.Function || kind === TokenType.OpenSquare) depth += 1;
     else if ((kind === TokenType.CloseParen || kind === TokenType.CloseSquare) && depth > 0) depth -= 1;
-    if (kind === TokenType.Comma && depth === 0) pieces.push([]);
-    else (pieces[pieces.length - 1] as CSSToken[]).push(token);
+    else if (kind === TokenType.Comma && depth === 0) {
+      pieces.push(tokens.slice(start, index));
+      start = index + 1;
+    }
   }
+  pieces.push(start === 0 ? tokens : tokens.slice(start));
   return pieces;
 }
