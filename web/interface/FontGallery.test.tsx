@@ -155,16 +155,17 @@ describe('FontGallery', () => {
 
   it("draws a sprite's cells while their copies fit within the bound together, and each cell anew as a search narrows them", () => {
     // The listing counts an id in a comment as often as it stands there: two hundred cells of a
-    // symbol of 1,000 rectangles, another one behind them, and a small one.
-    const large = (id: string): string => `<symbol id="${id}" viewBox="0 0 16 16">${'<rect width="1" height="1"/>'.repeat(1_000)}</symbol>`;
-    insertSymbolSprite(`x='<svg>${large('big')}${large('big-late')}<symbol id="small"><rect/></symbol></svg>'`);
-    const ids = [...Array<string>(200).fill('big'), 'big-late', 'small'];
+    // symbol of 1,000 rectangles, another one behind them, and a small one; and one symbol of more
+    // elements than one icon may cost, which no cell draws.
+    const large = (id: string, rectangles = 1_000): string => `<symbol id="${id}" viewBox="0 0 16 16">${'<rect width="1" height="1"/>'.repeat(rectangles)}</symbol>`;
+    insertSymbolSprite(`x='<svg>${large('huge', 2_000)}${large('big')}${large('big-late')}<symbol id="small"><rect/></symbol></svg>'`);
+    const ids = ['huge', ...Array<string>(200).fill('big'), 'big-late', 'small'];
     const fontConfig: FontConfig = { mode: 'svg', fonts: ids.map((id) => ({ name: id, type: 'svg', icon: id })), result: '' };
     render(<FontGallery fontConfig={fontConfig} />);
     const drawn = (): string[] => Array.from(document.querySelectorAll('.app-font-item'), (cell) => (cell.querySelector('use') === null ? '' : (cell.querySelector('.app-font-name')?.textContent ?? '')));
     // A copy of 1,001 elements each: 99 fit within the bound of 100,000, the rest keep an empty box.
-    expect(drawn()).toEqual([...Array<string>(99).fill('big'), ...Array<string>(102).fill(''), 'small']);
-    expect(document.querySelectorAll('.app-font-item svg.app-font-iconfont')).toHaveLength(202);
+    expect(drawn()).toEqual(['', ...Array<string>(99).fill('big'), ...Array<string>(102).fill(''), 'small']);
+    expect(document.querySelectorAll('.app-font-item svg.app-font-iconfont')).toHaveLength(203);
     fireEvent.change(search(), { target: { value: 'late' } });
     expect(drawn()).toEqual(['big-late']);
     fireEvent.change(search(), { target: { value: '' } });

@@ -4,6 +4,7 @@ import { memo, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { FontConfig, FontItem, ResourceMode } from '../reader/records';
 import { type SheetFonts, sheetFonts } from '../reader/css/sheetStyle';
 import { keepCellsInView } from './cellsInView';
+import { cellCopies } from './drawnSymbols';
 import { type DrawnCells, drawCells } from './gridCells';
 import { shownPositions } from './highlight';
 import { useDeclaredFacesLoaded } from './styleFont';
@@ -21,7 +22,7 @@ const IconList = memo(function IconList({ fonts, mode, fontClasses, keyword, clo
   useLayoutEffect(() => {
     const list = listRef.current;
     // A closing list keeps what is on screen, and is drawn afresh should the panel open again.
-    if (list !== null && closing) keepCellsInView(list);
+    if (list !== null && closing) keepCellsInView(list, mode === 'svg' ? cellCopies : undefined);
     drawn.current = list === null || closing ? null : drawCells(list, drawn.current, fonts, mode, fontClasses, keyword, shown);
   }, [fonts, mode, fontClasses, keyword, shown, closing]);
   if (shown.length === 0) {

@@ -42,6 +42,24 @@ describe('keeping the cells in view as the panel closes', () => {
     expect(spacer.textContent === '' ? spacer.style.height : null).toBe(spacerHeight === null ? null : `${spacerHeight}px`);
   });
 
+  it.each([
+    ['light, put back with the rest at once', 1, true],
+    ['drawing many copies, left where they stand while the others are taken out around them', 100, false],
+  ])('keeps cells %s', async (_, copies, putBack) => {
+    const list = laidOutList(80, -260);
+    const before = Array.from(list.children);
+    const removed: Node[] = [];
+    const observer = new MutationObserver((records) => records.forEach((record) => removed.push(...record.removedNodes)));
+    observer.observe(list, { childList: true });
+    keepCellsInView(list, () => copies);
+    await Promise.resolve();
+    observer.disconnect();
+    const kept = before.slice(16, 40);
+    // The same cells stand in the same order either way, after the spacer.
+    expect([Array.from(list.children).slice(1), (list.firstElementChild as HTMLElement).style.height]).toEqual([kept, '260px']);
+    expect(kept.some((cell) => removed.includes(cell))).toBe(putBack);
+  });
+
   it('leaves a list that is not laid out as it is', () => {
     const list = document.createElement('ul');
     list.append(...Array.from({ length: 20 }, () => document.createElement('li')));
