@@ -45,7 +45,7 @@ export function FontGallery({ fontConfig, closing = false }: { fontConfig: FontC
   const fonts = fontConfig?.fonts ?? noFonts;
   const result = fontConfig?.result ?? '';
   const { fontClasses, faceFamilies } = useMemo(() => (mode === 'css' ? sheetFonts(result) : noSheetFonts), [mode, result]);
-  // A sheet's grid is drawn once the faces its rules give have loaded, so that it is laid out once.
+  // A sheet's grid is drawn once the faces its rules draw in have loaded, so that it is laid out once.
   const facesLoaded = useDeclaredFacesLoaded(faceFamilies);
   return (
     <section className="app-font-ostrel">

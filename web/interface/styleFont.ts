@@ -54,14 +54,13 @@ async function settledWithin(faces: readonly FontFace[]): Promise<void> {
   clearTimeout(timer);
 }
 
-
 /**
  * Whether the faces of `families` that the page's style text declares (the first
- * `facesLoadedFirst` of them) have loaded, failed to load or been waited for `styleFontWait`: it
- * has the engine load them as soon as the text is in the page. A sheet's faces load from their links only when a cell first asks for them, and every cell
- * of a grid drawn before they arrive is styled and laid out once more when they do; the faces of
- * a text already in the page load from the engine's cache, so the grid waits a moment instead.
- * True at once when no family is given or the engine has no font loading.
+ * `facesLoadedFirst` of them) have loaded, failed to load or been waited for `styleFontWait`; it
+ * has the engine load them as soon as the text is in the page. A sheet's faces load from their
+ * links only when a cell first asks for them, and every cell of a grid drawn before they arrive is
+ * styled and laid out once more when they do: for a sheet of thousands of icons that took half as
+ * long as drawing the grid. True at once when no family is given or the engine loads no fonts.
  */
 export function useDeclaredFacesLoaded(families: readonly string[]): boolean {
   const [loaded, setLoaded] = useState<readonly string[] | null>(null);
