@@ -107,7 +107,19 @@ const allPlainSprites = [20_000, 100_000].map((symbols) => ({
 const plainSprites = allPlainSprites.filter(({ name }) => chosen.test(name));
 
 const routes = new Map(rows.flatMap(({ hostile, real }) => [hostile, real]).map(([, path, body, type]) => [path, { body, type }]));
-for (const file of readdirSync(join(mdi, 'fonts'))) if (!routes.has(`/mdi/fonts/${file}`)) routes.set(`/mdi/fonts/${file}`, { body: readFileSync(join(mdi, 'fonts', file)), type: 'font/woff2' });
+// The fonts of the real sheets stand where their links lead, as their packages lay them out: the
+// sheets under /real/ draw as they would from their own folders.
+const fontFolders = [
+  ['/mdi/fonts/', join(mdi, 'fonts')],
+  ['/fonts/', join(mdi, 'fonts')],
+  ['/real/', join(npm, 'remixicon/fonts')],
+  ['/real/fonts/', join(npm, 'bootstrap-icons/font/fonts')],
+];
+for (const [path, folder] of fontFolders) {
+  for (const file of readdirSync(folder).filter((name) => /\.(woff2?|ttf|eot)$/.test(name))) {
+    if (!routes.has(path + file)) routes.set(path + file, { body: readFileSync(join(folder, file)), type: 'font/woff2' });
+  }
+}
 for (const { path, body } of plainSprites) routes.set(path, { body, type: 'text/javascript' });
 const server = createServer((request, response) => {
   const route = routes.get(decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname));

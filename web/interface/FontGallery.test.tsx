@@ -5,7 +5,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { FontConfig } from '../reader/records';
 import { writeSheetStyle } from '../reader/css/sheetStyle';
 import { FontGallery } from './FontGallery';
-import { styleFontWait } from './styleFont';
+import { sheetFacesWait } from './styleFont';
 import { insertSymbolSprite, removeSymbolSprite } from './symbolSprite';
 
 afterEach(() => {
@@ -99,7 +99,7 @@ describe('FontGallery', () => {
       rerender(<FontGallery fontConfig={{ ...sheet('fa-house'), result: `${result}\n` }} />);
       expect(container.querySelector('.app-font-list')).toBeNull();
       await act(async () => {
-        await vi.advanceTimersByTimeAsync(styleFontWait);
+        await vi.advanceTimersByTimeAsync(sheetFacesWait);
       });
       expect(names()).toEqual(['fa-house']);
     } finally {

@@ -5,6 +5,13 @@ import { fontStyleDataUrl } from '../reader/font';
 /** How many faces a sheet's grid waits for; the engine loads any others as the cells ask for them. */
 export const facesLoadedFirst = 16;
 
+/**
+ * How long a sheet's grid waits for its faces. The engine reports a face whose every link failed
+ * as loading until its block period of 3 s has passed, so the wait is short: a face that takes
+ * longer only costs the grid a second layout when it arrives.
+ */
+export const sheetFacesWait = 300;
+
 /** How long a panel waits for the engine to load its font before it opens with the font still loading. */
 export const styleFontWait = 1000;
 
@@ -36,10 +43,10 @@ export function loadStyleFont(styleText: string): StyleFontLoad {
   return { face, settled: settledWithin([face]) };
 }
 
-async function settledWithin(faces: readonly FontFace[]): Promise<void> {
+async function settledWithin(faces: readonly FontFace[], wait = styleFontWait): Promise<void> {
   let timer: ReturnType<typeof setTimeout> | undefined;
   const waited = new Promise<void>((resolve) => {
-    timer = setTimeout(resolve, styleFontWait);
+    timer = setTimeout(resolve, wait);
   });
   // A font the engine refuses draws no icons either way; the panel opens as it would have.
   const loaded = Promise.all(
@@ -56,7 +63,7 @@ async function settledWithin(faces: readonly FontFace[]): Promise<void> {
 
 /**
  * Whether the faces of `families` that the page's style text declares (the first
- * `facesLoadedFirst` of them) have loaded, failed to load or been waited for `styleFontWait`; it
+ * `facesLoadedFirst` of them) have loaded, failed to load or been waited for `sheetFacesWait`; it
  * has the engine load them as soon as the text is in the page. A sheet's faces load from their
  * links only when a cell first asks for them, and every cell of a grid drawn before they arrive is
  * styled and laid out once more when they do: for a sheet of thousands of icons that took half as
@@ -73,7 +80,7 @@ export function useDeclaredFacesLoaded(families: readonly string[]): boolean {
       if (faces.length < facesLoadedFirst && keys.has(familyKey(face.family))) faces.push(face);
     });
     let current = true;
-    void settledWithin(faces).then(() => {
+    void settledWithin(faces, sheetFacesWait).then(() => {
       if (current) setLoaded(families);
     });
     return () => {
