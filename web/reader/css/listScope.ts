@@ -33,7 +33,10 @@ function rootCompounds(selector: ComplexSelector): number {
 
 /** Whether a compound can select a cell's icon: it names one of the classes a cell carries, or tests the class attribute. */
 function selectsCell({ simples }: CompoundSelector, cellClasses: ReadonlySet<string>): boolean {
-  return simples.some((simple) => (simple.kind === 'class' && cellClasses.has(simple.name)) || (simple.kind === 'attribute' && simple.name.toLowerCase() === 'class'));
+  for (const simple of simples) {
+    if (simple.kind === 'class' ? cellClasses.has(simple.name) : simple.kind === 'attribute' && simple.name.toLowerCase() === 'class') return true;
+  }
+  return false;
 }
 
 /**

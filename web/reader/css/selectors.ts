@@ -271,7 +271,9 @@ function writtenSimple(simple: SimpleSelector): string {
 }
 
 export function writtenCompound(compound: CompoundSelector): string {
-  return compound.simples.map(writtenSimple).join('') + (compound.pseudoElement === null ? '' : `::${compound.pseudoElement}`);
+  let text = '';
+  for (const simple of compound.simples) text += writtenSimple(simple);
+  return compound.pseudoElement === null ? text : `${text}::${compound.pseudoElement}`;
 }
 
 /** The compounds from `from` on, with the combinators between them, as text; empty when none is left. */

@@ -26,7 +26,11 @@ export interface WritingPolicy {
   readonly atRule: (rule: AtRule) => string | null;
 }
 
-const joined = (declarations: readonly string[]): string => declarations.map((declaration) => `${declaration};`).join(' ');
+function joined(declarations: readonly string[]): string {
+  let text = '';
+  for (const declaration of declarations) text += text === '' ? `${declaration};` : ` ${declaration};`;
+  return text;
+}
 
 /** The declarations that pass, as text. */
 export function writtenDeclarations(declarations: readonly Declaration[], keepsLink: LinkRule, value: WritingPolicy['value'] = (declaration) => declaration.value): string[] {
@@ -52,8 +56,9 @@ function writtenStyleRule(rule: StyleRule, policy: WritingPolicy): string[] {
   if (inside.length > 0 && declarations.length > 0) kept.push(`${inside.join(', ')} { ${joined(declarations)} }`);
   // The place itself takes only custom properties, which what stands in it reads; a box, a
   // position or a display of its own could move the place out over the page.
+  if (itself.length === 0) return kept;
   const custom = declarations.filter((declaration) => declaration.startsWith('--'));
-  if (itself.length > 0 && custom.length > 0) kept.push(`${itself.join(', ')} { ${joined(custom)} }`);
+  if (custom.length > 0) kept.push(`${itself.join(', ')} { ${joined(custom)} }`);
   return kept;
 }
 
