@@ -116,9 +116,15 @@ const inClass = 1;
 const afterClass = 2;
 const notPlain = 3;
 
-/** Whether a name of a prelude names a class a cell carries, or may be one of the document's root. */
-function namesCellOrRootText(name: string, entryClasses: ReadonlySet<string>): boolean {
-  if (entryClasses.has(name)) return true;
+/**
+ * Whether the name from `start` to `end` of a prelude may name a class a cell carries (it follows
+ * a dot) or one of the document's root (each has four letters). Other names are not cut out.
+ */
+function namesCellOrRootText(prelude: string, start: number, end: number, entryClasses: ReadonlySet<string>): boolean {
+  const isClass = start > 0 && prelude.charCodeAt(start - 1) === 0x2e;
+  if (!isClass && end - start !== 4) return false;
+  const name = prelude.slice(start, end);
+  if (isClass && entryClasses.has(name)) return true;
   if (name.length !== 4) return false;
   const lower = name.toLowerCase();
   return rootNames.has(lower) || rootPseudoClasses.has(lower);
@@ -139,7 +145,7 @@ export function mayStyleCell(prelude: string, entryClasses: ReadonlySet<string>)
       if (piece === pieceStart || piece === afterClass) piece = notPlain;
       continue;
     }
-    if (name >= 0 && namesCellOrRootText(prelude.slice(name, index), entryClasses)) return true;
+    if (name >= 0 && namesCellOrRootText(prelude, name, index, entryClasses)) return true;
     name = -1;
     if (c === 0x2c) {
       if (piece === inClass || piece === afterClass) return true;

@@ -34,6 +34,14 @@ const closeSquare = 0x5d;
 const openCurly = 0x7b;
 const closeCurly = 0x7d;
 
+// The characters that a block's scan stops at: braces, quotes, a solidus that may open a comment,
+// a backslash, and a parenthesis that may end `url`.
+const blockMarks = /[{}"'/\\(]/g;
+
+// The characters that a prelude's scan stops at: all but letters, digits, white space and the
+// delimiters that mean the same in any place.
+const preludeMarks = /[^A-Za-z0-9_ \t\n\r\f.#:+~*,!%&=|^$?-]/g;
+
 const isWhitespace = (c: number): boolean => c === space || c === tab || c === lineFeed || c === carriageReturn || c === formFeed;
 const isNewline = (c: number): boolean => c === lineFeed || c === carriageReturn || c === formFeed;
 
@@ -71,6 +79,10 @@ export function statementStart(text: string, at: number): number {
 export function plainPreludeEnd(text: string, at: number): number {
   let parens = 0;
   for (let index = at; index < text.length; index++) {
+    // Straight to the next character that is more than a name's, a space or a plain delimiter.
+    preludeMarks.lastIndex = index;
+    if (!preludeMarks.test(text)) break;
+    index = preludeMarks.lastIndex - 1;
     const c = text.charCodeAt(index);
     if (c === openCurly) return parens === 0 && index > at ? index : ~index;
     if (c === openParen) {
@@ -120,6 +132,10 @@ export function blocksEnd(text: string, at: number, depth: number): number {
   let open = depth;
   let index = at;
   while (index < text.length) {
+    // Straight to the next character that counts here.
+    blockMarks.lastIndex = index;
+    if (!blockMarks.test(text)) break;
+    index = blockMarks.lastIndex - 1;
     const c = text.charCodeAt(index);
     if (c === closeCurly) {
       index++;
