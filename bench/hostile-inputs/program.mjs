@@ -147,7 +147,7 @@ try {
       const done = arguments[arguments.length - 1];
       const start = performance.now();
       document.querySelector('.app-container-box:nth-child(2) .app-container-button').click();
-      const shown = () => document.querySelector('.app-font-list, .app-font-empty') !== null;
+      const shown = () => document.querySelector('.app-font-list:not([hidden]), .app-font-empty') !== null;
       const poll = () => (shown() ? requestAnimationFrame(() => done(performance.now() - start)) : requestAnimationFrame(poll));
       poll();`);
     // A close that starts while the drawer still moves is not what is timed here.

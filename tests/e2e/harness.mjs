@@ -232,7 +232,7 @@ export async function readLink(driver, link) {
 export async function panelOpened(driver, withinMs = 20000) {
   await driver.wait(async () => driver.executeScript(`
     const wrapper = document.querySelector('.app-font-drawer .ant-drawer-content-wrapper');
-    return wrapper !== null && !/motion/.test(wrapper.className) && document.querySelector('.app-font-list, .app-font-empty') !== null;`), withinMs);
+    return wrapper !== null && !/motion/.test(wrapper.className) && document.querySelector('.app-font-list:not([hidden]), .app-font-empty') !== null;`), withinMs);
 }
 
 // Closes the panel with its cross and waits until the drawer has left the document.

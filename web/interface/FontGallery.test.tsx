@@ -78,7 +78,7 @@ describe('FontGallery', () => {
     expect(svg.querySelector('use')?.getAttributeNS('http://www.w3.org/1999/xlink', 'href')).toBe('#icon-a');
   });
 
-  it("draws a sheet's grid once the faces its rules draw in have loaded, or after the wait", async () => {
+  it("builds a sheet's grid while the faces its rules draw in load, and shows it once they have, or after the wait", async () => {
     // The engine's faces of the page's style text, whose loads the test settles; jsdom has none.
     const loads = new Map<string, () => void>();
     const face = (family: string): Pick<FontFace, 'family' | 'load'> => ({
@@ -91,17 +91,18 @@ describe('FontGallery', () => {
       const result = writeSheetStyle('@font-face{font-family:F} @font-face{font-family:Unused} .fa{font-family:F} .fa-home:before{content:"x"}', 'http://h/a.css', ['fa-home']);
       const sheet = (name: string): FontConfig => ({ mode: 'css', fonts: [{ name, type: 'css', icon: '&#xf015;' }], result });
       const { container, rerender } = render(<FontGallery fontConfig={sheet('fa-home')} />);
-      expect([container.querySelector('style')?.textContent, container.querySelector('.app-font-list'), [...loads.keys()]]).toEqual([result, null, ['F (icon font)']]);
+      const list = (): HTMLUListElement | null => container.querySelector('ul.app-font-list');
+      expect([container.querySelector('style')?.textContent, list()?.hidden, names(), [...loads.keys()]]).toEqual([result, true, ['fa-home'], ['F (icon font)']]);
       await act(async () => loads.get('F (icon font)')?.());
-      expect(names()).toEqual(['fa-home']);
+      expect([list()?.hidden, names()]).toEqual([false, ['fa-home']]);
 
-      // A face that never settles holds the grid for the wait and no longer.
+      // A face that never settles hides the grid for the wait and no longer.
       rerender(<FontGallery fontConfig={{ ...sheet('fa-house'), result: `${result}\n` }} />);
-      expect(container.querySelector('.app-font-list')).toBeNull();
+      expect([list()?.hidden, names()]).toEqual([true, ['fa-house']]);
       await act(async () => {
         await vi.advanceTimersByTimeAsync(sheetFacesWait);
       });
-      expect(names()).toEqual(['fa-house']);
+      expect([list()?.hidden, names()]).toEqual([false, ['fa-house']]);
     } finally {
       Reflect.deleteProperty(document, 'fonts');
       vi.useRealTimers();

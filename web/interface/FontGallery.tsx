@@ -7,7 +7,8 @@ import { keepCellsInView } from './cellsInView';
 import { cellCopies } from './drawnSymbols';
 import { type DrawnCells, drawCells } from './gridCells';
 import { shownPositions } from './highlight';
-import { useDeclaredFacesLoaded } from './styleFont';
+import { ResourceStyle } from './ResourceStyle';
+import { waitsForFaces } from './styleFont';
 
 const noFonts: FontItem[] = [];
 const noSheetFonts: SheetFonts = { fontClasses: [], faceFamilies: [] };
@@ -15,7 +16,9 @@ const noSheetFonts: SheetFonts = { fontClasses: [], faceFamilies: [] };
 // The cells are built with the document's own calls rather than as React elements: a resource
 // can hold thousands of icons, all in the document at once, and React's own work for each of
 // them came to more than building them. React owns the list element; drawCells keeps its cells.
-const IconList = memo(function IconList({ fonts, mode, fontClasses, keyword, closing }: { fonts: readonly FontItem[]; mode: ResourceMode; fontClasses: readonly string[]; keyword: string; closing: boolean }) {
+// A hidden list is drawn all the same: its cells are built while it waits for its faces, and are
+// styled and laid out when it is shown.
+const IconList = memo(function IconList({ fonts, mode, fontClasses, keyword, closing, hidden }: { fonts: readonly FontItem[]; mode: ResourceMode; fontClasses: readonly string[]; keyword: string; closing: boolean; hidden: boolean }) {
   const shown = useMemo(() => shownPositions(fonts, keyword), [fonts, keyword]);
   const listRef = useRef<HTMLUListElement>(null);
   const drawn = useRef<DrawnCells | null>(null);
@@ -32,7 +35,7 @@ const IconList = memo(function IconList({ fonts, mode, fontClasses, keyword, clo
       </div>
     );
   }
-  return <ul className="app-font-list" ref={listRef} />;
+  return <ul className="app-font-list" ref={listRef} hidden={hidden} />;
 });
 
 /**
@@ -45,11 +48,12 @@ export function FontGallery({ fontConfig, closing = false }: { fontConfig: FontC
   const fonts = fontConfig?.fonts ?? noFonts;
   const result = fontConfig?.result ?? '';
   const { fontClasses, faceFamilies } = useMemo(() => (mode === 'css' ? sheetFonts(result) : noSheetFonts), [mode, result]);
-  // A sheet's grid is drawn once the faces its rules draw in have loaded, so that it is laid out once.
-  const facesLoaded = useDeclaredFacesLoaded(faceFamilies);
+  // A sheet's grid is shown once the faces its rules draw in have loaded, so that it is laid out once.
+  const [settledFamilies, setSettledFamilies] = useState<readonly string[] | null>(null);
+  const facesLoaded = settledFamilies === faceFamilies || !waitsForFaces(faceFamilies);
   return (
     <section className="app-font-ostrel">
-      {(mode === 'css' || mode === 'ttf') && <style type="text/css">{result}</style>}
+      {(mode === 'css' || mode === 'ttf') && <ResourceStyle text={result} families={faceFamilies} onFacesSettled={setSettledFamilies} />}
       <section className="app-font-ostrel-header">
         <Input
           className="app-font-ostrel-search"
@@ -60,7 +64,7 @@ export function FontGallery({ fontConfig, closing = false }: { fontConfig: FontC
           onChange={(event) => setKeyword(event.target.value)}
         />
       </section>
-      {facesLoaded && <IconList fonts={fonts} mode={mode} fontClasses={fontClasses} keyword={keyword} closing={closing} />}
+      <IconList fonts={fonts} mode={mode} fontClasses={fontClasses} keyword={keyword} closing={closing} hidden={!facesLoaded} />
     </section>
   );
 }

@@ -1,4 +1,3 @@
-import { useLayoutEffect, useState } from 'react';
 import { familyKey } from '../reader/css/faces';
 import { fontStyleDataUrl } from '../reader/font';
 
@@ -61,31 +60,21 @@ async function settledWithin(faces: readonly FontFace[], wait = styleFontWait): 
   clearTimeout(timer);
 }
 
+/** Whether a grid waits for the faces of `families`: not where none is given or the engine loads no fonts. */
+export const waitsForFaces = (families: readonly string[]): boolean => families.length > 0 && typeof document.fonts?.forEach === 'function';
+
 /**
- * Whether the faces of `families` that the page's style text declares (the first
- * `facesLoadedFirst` of them) have loaded, failed to load or been waited for `sheetFacesWait`; it
- * has the engine load them as soon as the text is in the page. A sheet's faces load from their
- * links only when a cell first asks for them, and every cell of a grid drawn before they arrive is
- * styled and laid out once more when they do: for a sheet of thousands of icons that took half as
- * long as drawing the grid. True at once when no family is given or the engine loads no fonts.
+ * Has the engine load the faces of `families` that the page's style text declares (the first
+ * `facesLoadedFirst` of them) and settles once they have loaded, failed to load or been waited for
+ * `sheetFacesWait`. A sheet's faces load from their links only when a cell first asks for them,
+ * and every cell of a grid drawn before they arrive is styled and laid out once more when they do:
+ * for a sheet of thousands of icons that took half as long as drawing the grid.
  */
-export function useDeclaredFacesLoaded(families: readonly string[]): boolean {
-  const [loaded, setLoaded] = useState<readonly string[] | null>(null);
-  const waits = families.length > 0 && typeof document.fonts?.forEach === 'function';
-  useLayoutEffect(() => {
-    if (!waits) return undefined;
-    const keys = new Set(families.map(familyKey));
-    const faces: FontFace[] = [];
-    document.fonts.forEach((face) => {
-      if (faces.length < facesLoadedFirst && keys.has(familyKey(face.family))) faces.push(face);
-    });
-    let current = true;
-    void settledWithin(faces, sheetFacesWait).then(() => {
-      if (current) setLoaded(families);
-    });
-    return () => {
-      current = false;
-    };
-  }, [families, waits]);
-  return !waits || loaded === families;
+export function loadDeclaredFaces(families: readonly string[]): Promise<void> {
+  const keys = new Set(families.map(familyKey));
+  const faces: FontFace[] = [];
+  document.fonts.forEach((face) => {
+    if (faces.length < facesLoadedFirst && keys.has(familyKey(face.family))) faces.push(face);
+  });
+  return settledWithin(faces, sheetFacesWait);
 }

@@ -117,6 +117,8 @@ class Walker {
   private pending: CSSToken[] = [];
   private flawed = false;
   private readonly brackets = new Brackets();
+  // Whether the last style rule's block was read.
+  private styleRuleRead = false;
 
   constructor(
     private readonly grammar: Grammar,
@@ -173,6 +175,14 @@ class Walker {
     return this.reading === inRules && this.pending.length === 0;
   }
 
+  /**
+   * Whether the next style rule is worth a look at its text before its tokens are cut: not after a
+   * rule that was read, since a sheet's rules that are read come in long runs, the icons' own.
+   */
+  get looksBeforeReading(): boolean {
+    return !this.styleRuleRead && this.atStatement;
+  }
+
   /** The blocks passed over have ended without their tokens. */
   passedOver(): void {
     this.reading = inRules;
@@ -187,6 +197,8 @@ class Walker {
   // A prelude's block opens: what it holds decides how it is read.
   private openBlock(): void {
     const prelude = this.pending;
+    // The white space before the block is no part of the prelude; none stands at its start.
+    while (prelude.length > 0 && isWhitespaceOrComment(prelude[prelude.length - 1])) prelude.pop();
     const sound = !this.flawed && !this.brackets.broken;
     this.restart();
     const name = atRuleName(prelude);
@@ -197,8 +209,10 @@ class Walker {
     } else if (sound && name !== null && grammar.declarationBlocks.has(name)) {
       this.readDeclarations(name, atRulePrelude(prelude));
     } else if (sound && name === null && (grammar.readsStyleRule?.((selectors = trimmed(prelude))) ?? true)) {
+      this.styleRuleRead = true;
       this.readDeclarations(null, selectors ?? trimmed(prelude));
     } else {
+      if (name === null) this.styleRuleRead = false;
       this.passOver(1);
     }
   }
@@ -267,7 +281,7 @@ function walk(text: string, grammar: Grammar, startInDeclarations: boolean): Css
   for (;;) {
     // What nothing reads is passed over on the text where it can be, not cut into tokens.
     const depth = walker.depthPassed;
-    if (depth > 0 ? tokens.passOverBlocks(depth) : mayReadPlainRule !== undefined && walker.atStatement && tokens.passOverRule(mayReadPlainRule)) {
+    if (depth > 0 ? tokens.passOverBlocks(depth) : mayReadPlainRule !== undefined && walker.looksBeforeReading && tokens.passOverRule(mayReadPlainRule)) {
       walker.passedOver();
       continue;
     }

@@ -42,24 +42,24 @@ export function writtenDeclarations(declarations: readonly Declaration[], keepsL
   return written;
 }
 
-function writtenStyleRule(rule: StyleRule, policy: WritingPolicy): string[] {
+// Writes the rule's kept forms into `kept`.
+function writeStyleRule(rule: StyleRule, policy: WritingPolicy, kept: string[]): void {
   const inside: string[] = [];
-  const itself: string[] = [];
+  let itself: string[] | null = null;
   for (const selector of (policy.selectors ?? readSelectors)(rule.prelude)) {
     const scoped = selector === null ? null : policy.scoped(selector);
     if (scoped === null || scoped.text.length > selectorBounds.characters) continue;
-    (scoped.itself ? itself : inside).push(scoped.text);
+    if (scoped.itself) (itself ??= []).push(scoped.text);
+    else inside.push(scoped.text);
   }
-  if (inside.length === 0 && itself.length === 0) return [];
+  if (inside.length === 0 && itself === null) return;
   const declarations = writtenDeclarations(rule.declarations, policy.keepsLink, policy.value);
-  const kept: string[] = [];
-  if (inside.length > 0 && declarations.length > 0) kept.push(`${inside.join(', ')} { ${joined(declarations)} }`);
+  if (inside.length > 0 && declarations.length > 0) kept.push(`${inside.length === 1 ? inside[0] : inside.join(', ')} { ${joined(declarations)} }`);
   // The place itself takes only custom properties, which what stands in it reads; a box, a
   // position or a display of its own could move the place out over the page.
-  if (itself.length === 0) return kept;
+  if (itself === null) return;
   const custom = declarations.filter((declaration) => declaration.startsWith('--'));
   if (custom.length > 0) kept.push(`${itself.join(', ')} { ${joined(custom)} }`);
-  return kept;
 }
 
 /** The kept rules, one a line, in the order of the text. */
@@ -67,7 +67,7 @@ export function writtenRules(rules: readonly CssRule[], policy: WritingPolicy): 
   const kept: string[] = [];
   for (const rule of rules) {
     if (rule.kind === 'style') {
-      for (const written of writtenStyleRule(rule, policy)) kept.push(written);
+      writeStyleRule(rule, policy, kept);
     } else if (rule.rules !== undefined) {
       // A condition names nothing to load, and its rules are held to the same list.
       if (rule.prelude.length === 0 || !isAllowedValue(rule.prelude, () => false)) continue;
