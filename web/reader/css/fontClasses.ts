@@ -42,16 +42,19 @@ function plainClasses(rule: StyleRule): string[] {
     .filter((name): name is string => name !== null);
 }
 
+const noFamilies: readonly string[][] = [];
+
 /** The families, by key, that each of a rule's font declarations gives its elements, in the order of each. */
-function fontDeclarationFamilies(rule: StyleRule): string[][] {
-  const families: string[][] = [];
+function fontDeclarationFamilies(rule: StyleRule): readonly string[][] {
+  // Most rules give no font: they share one empty list.
+  let families: string[][] | null = null;
   for (const { name, value } of rule.declarations) {
     // `font` and `font-family` only: most properties are not lowered to be compared.
     if (name.length !== 4 && name.length !== 11) continue;
     const property = name.toLowerCase();
-    if (property === 'font-family' || property === 'font') families.push(givenFamilies(property, value).map(familyKey));
+    if (property === 'font-family' || property === 'font') (families ??= []).push(givenFamilies(property, value).map(familyKey));
   }
-  return families;
+  return families ?? noFamilies;
 }
 
 /** The sheet's font classes, in the order of the text, each once. */

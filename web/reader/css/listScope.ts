@@ -14,8 +14,8 @@ const rootNames: ReadonlySet<string> = new Set(['html', 'body']);
 const rootPseudoClasses: ReadonlySet<string> = new Set(['root', 'host']);
 
 function isRootCompound({ simples }: CompoundSelector): boolean {
-  const [simple, ...rest] = simples;
-  if (simple === undefined || rest.length > 0) return false;
+  const simple = simples[0];
+  if (simple === undefined || simples.length > 1) return false;
   // Each root name has four letters: most names are not lowered to be looked up.
   return (simple.kind === 'type' && simple.name.length === 4 && rootNames.has(simple.name.toLowerCase())) || (simple.kind === 'pseudo-class' && rootPseudoClasses.has(simple.name));
 }

@@ -52,9 +52,10 @@ const endsCompound = (token: CSSToken | undefined): boolean => token === undefin
 
 /** The class of a selector that is one class, at most with a pseudo-element after it; else null. */
 export function plainClass(selector: ComplexSelector | null): string | null {
-  const [compound, ...rest] = selector?.compounds ?? [];
-  const [simple, ...others] = compound?.simples ?? [];
-  return rest.length === 0 && others.length === 0 && simple?.kind === 'class' ? simple.name : null;
+  if (selector?.compounds.length !== 1) return null;
+  const { simples } = selector.compounds[0] as CompoundSelector;
+  const simple = simples[0];
+  return simples.length === 1 && simple?.kind === 'class' ? simple.name : null;
 }
 
 /** Reads one selector's tokens; null where anything in them is outside the list. */

@@ -274,11 +274,9 @@ class Walker {
   }
 }
 
-function walk(text: string, grammar: Grammar, startInDeclarations: boolean): CssRule[] {
-  const walker = new Walker(grammar, startInDeclarations);
-  const tokens = new CssTokens(text);
-  const { mayReadPlainRule } = grammar;
-  for (;;) {
+// Takes at most `count` steps of a walk: a token, or a stretch passed over. False at the text's end.
+function walkSteps(walker: Walker, tokens: CssTokens, mayReadPlainRule: Grammar['mayReadPlainRule'], count: number): boolean {
+  for (let step = 0; step < count; step++) {
     // What nothing reads is passed over on the text where it can be, not cut into tokens.
     const depth = walker.depthPassed;
     if (depth > 0 ? tokens.passOverBlocks(depth) : mayReadPlainRule !== undefined && walker.looksBeforeReading && tokens.passOverRule(mayReadPlainRule)) {
@@ -286,8 +284,17 @@ function walk(text: string, grammar: Grammar, startInDeclarations: boolean): Css
       continue;
     }
     const token = tokens.next();
-    if (token === null) break;
+    if (token === null) return false;
     walker.take(token, tokens.mended);
   }
+  return true;
+}
+
+function walk(text: string, grammar: Grammar, startInDeclarations: boolean): CssRule[] {
+  const walker = new Walker(grammar, startInDeclarations);
+  const tokens = new CssTokens(text);
+  // The steps go in runs, each a call of its own: the engine compiles a function that is called
+  // often into its fast code, where a long loop in a function called once a text can stay slow.
+  while (walkSteps(walker, tokens, grammar.mayReadPlainRule, 512));
   return walker.end();
 }
