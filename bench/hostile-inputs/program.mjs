@@ -1,6 +1,6 @@
 // Times the open and the close of each hostile input in the real program against a real resource
 // of about its size, both served from loopback and opened by link in the one web view: from the
-// click on "解析链接" to the first frame after the panel holds the read's content (the grid, or the
+// click on "解析链接" to the first frame after the panel holds the read's content (the grid once shown, or the
 // empty block of a failed read), and from the click on the close control to the first frame after
 // the drawer has left the page. Round 0 warms both up and is not counted; the order swaps every
 // round. Then plain sprites of many symbols: their open, a keystroke in the search box and their
