@@ -57,9 +57,8 @@ function fontDeclarationFamilies(rule: StyleRule): readonly string[][] {
   return families ?? noFamilies;
 }
 
-/** The sheet's font classes, in the order of the text, each once. */
-export function fontClassesOf(rules: readonly CssRule[]): string[] {
-  const declared = declaredFamilies(rules);
+/** The sheet's font classes, in the order of the text, each once; `declared` is what `declaredFamilies` finds in `rules`. */
+export function fontClassesOf(rules: readonly CssRule[], declared: ReadonlyMap<string, string> = declaredFamilies(rules)): string[] {
   const fontClasses = new Set<string>();
   for (const rule of allRules(rules)) {
     if (rule.kind !== 'style' || !fontDeclarationFamilies(rule).some((families) => families.some((family) => declared.has(family)))) continue;
@@ -71,10 +70,10 @@ export function fontClassesOf(rules: readonly CssRule[]): string[] {
 /**
  * The families of the sheet's faces that its style rules draw in first, each once as its face
  * declares it, in the order of the text: of each font declaration, the first family that is one of
- * the sheet's faces. The faces after it only draw what that face lacks.
+ * the sheet's faces. The faces after it only draw what that face lacks. `declared` is what
+ * `declaredFamilies` finds in `rules`.
  */
-export function leadingFaceFamilies(rules: readonly CssRule[]): string[] {
-  const declared = declaredFamilies(rules);
+export function leadingFaceFamilies(rules: readonly CssRule[], declared: ReadonlyMap<string, string> = declaredFamilies(rules)): string[] {
   const leading = new Map<string, string>();
   for (const rule of allRules(rules)) {
     if (rule.kind !== 'style') continue;

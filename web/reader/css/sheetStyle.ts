@@ -39,10 +39,11 @@ export function writeSheetStyle(text: string, sheetLink: string, names: readonly
   };
   const mayReadPlainRule = (prelude: string): boolean => mayStyleCell(prelude, classes);
   const rules: CssRule[] = readStatements(text, sheetGrammar({ readsStyleRule, mayReadPlainRule }));
+  const declared = declaredFamilies(rules);
   const renamed = new Map<string, string>();
-  for (const [key, family] of declaredFamilies(rules)) renamed.set(key, ownFaceName(family));
+  for (const [key, family] of declared) renamed.set(key, ownFaceName(family));
   const families = [...renamed.values()];
-  const cellClasses = new Set([...classes, ...fontClassesOf(rules)]);
+  const cellClasses = new Set([...classes, ...fontClassesOf(rules, declared)]);
   return writtenRules(rules, {
     keepsLink: fragmentsAndData,
     selectors: (prelude) => read.get(prelude) ?? readSelectors(prelude),
@@ -70,5 +71,6 @@ export function sheetFonts(styleText: string): SheetFonts {
   // What decides is in a rule's block: the list's own class names a font too.
   const fontRules = styleText.split('\n').filter((rule) => rule.includes('font', rule.indexOf('{')));
   const rules = readSheet(fontRules.join('\n').replaceAll(`${galleryListScope} `, ''));
-  return { fontClasses: fontClassesOf(rules), faceFamilies: leadingFaceFamilies(rules) };
+  const declared = declaredFamilies(rules);
+  return { fontClasses: fontClassesOf(rules, declared), faceFamilies: leadingFaceFamilies(rules, declared) };
 }

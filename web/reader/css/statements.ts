@@ -203,14 +203,13 @@ class Walker {
     this.restart();
     const name = atRuleName(prelude);
     const { grammar } = this;
-    let selectors: readonly CSSToken[] | undefined;
     if (sound && name !== null && grammar.groupingBlocks.has(name) && this.groups.length < grammar.groupingDepth) {
       this.groups.push({ name, prelude: atRulePrelude(prelude), rules: [] });
     } else if (sound && name !== null && grammar.declarationBlocks.has(name)) {
       this.readDeclarations(name, atRulePrelude(prelude));
-    } else if (sound && name === null && (grammar.readsStyleRule?.((selectors = trimmed(prelude))) ?? true)) {
+    } else if (sound && name === null && (grammar.readsStyleRule?.(prelude) ?? true)) {
       this.styleRuleRead = true;
-      this.readDeclarations(null, selectors ?? trimmed(prelude));
+      this.readDeclarations(null, prelude);
     } else {
       if (name === null) this.styleRuleRead = false;
       this.passOver(1);

@@ -54,7 +54,7 @@ function writeStyleRule(rule: StyleRule, policy: WritingPolicy, kept: string[]):
   }
   if (inside.length === 0 && itself === null) return;
   const declarations = writtenDeclarations(rule.declarations, policy.keepsLink, policy.value);
-  if (inside.length > 0 && declarations.length > 0) kept.push(`${inside.length === 1 ? inside[0] : inside.join(', ')} { ${joined(declarations)} }`);
+  if (inside.length > 0 && declarations.length > 0) kept.push(`${inside.join(', ')} { ${joined(declarations)} }`);
   // The place itself takes only custom properties, which what stands in it reads; a box, a
   // position or a display of its own could move the place out over the page.
   if (itself === null) return;
